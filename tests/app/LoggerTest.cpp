@@ -2,6 +2,7 @@
 #include "app/ISettings.h"
 #include "app/Product.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -200,7 +201,7 @@ TEST(LogLines, Prefixes)
         {QtCriticalMsg, &context, "bad", "main", "[1234] [14:03:22] [main] [crt] [lib.kernel] [file.cpp:12 void f()] bad\n"},
         {QtCriticalMsg, &bare, "bad", "main", "[1234] [14:03:22] [main] [crt] [lib.kernel] bad\n"},
         {QtFatalMsg, &context, "end", "main", "[1234] [14:03:22] [main] [fatal] [lib.kernel] [file.cpp:12 void f()] end\n"},
-        {QtMsgType(9), &noCategory, "odd", "main", "[1234] [14:03:22] [main] [#9] [default] odd\n"},
+        {QtMsgType(5), &noCategory, "odd", "main", "[1234] [14:03:22] [main] [#5] [default] odd\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Logger::formatLine(c.type, *c.context, c.message, "[1234] ", time, c.thread), c.want);
@@ -275,6 +276,39 @@ TEST(LogFile, Header)
     EXPECT_TRUE(header.contains(" - main\n" + stars + "\nActive Log Rules:\n*=critical\nqt*=info\n" + stars + "\n"));
     EXPECT_TRUE(header.endsWith(stars + "\n"));
     EXPECT_TRUE(Logger::cpuText().contains("Instructions Set:")) << Logger::cpuText().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Runs in a child process: sets up logging for real and checks what reached the log file.
+void logThroughTheHandler()
+{
+    qputenv("QORVA_LOG_RULES", "lib.kernel=warning;bad");
+    const QString path = Logger::logFilePath();
+    QFile::remove(path);
+    Logger::init();
+    qCWarning(logKernel()) << "handler check";
+    qCDebug(logKernel()) << "filtered out";
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        std::exit(2);
+    const QString text = QString::fromUtf8(f.readAll());
+    const QString prefix = QStringLiteral("[%1] [").arg(QCoreApplication::applicationPid());
+    const bool ok = text.startsWith(QString(40, '*')) && text.contains("lib.kernel=warning\n")
+        && text.contains("[main] [crt] [default] Errors during Logger initialization:")
+        && text.contains("Logger ERROR: LogRule::parse() failed on ")
+        && text.contains("[main] [wrn] [lib.kernel] handler check\n") && text.contains(prefix)
+        && !text.contains("filtered out") && modeOf(path) == 0600;
+    std::fprintf(stderr, "%s", qPrintable(text));
+    std::exit(ok ? 0 : 1);
+}
+
+TEST(LoggerDeathTest, HandlerWritesTheHeaderAndFilteredLines)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(logThroughTheHandler(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
