@@ -226,39 +226,31 @@ TEST(LogFile, DailyRewriteAndOwnerOnlyPermissions)
     QTemporaryDir dir;
     const QString path = dir.filePath("QORVA.log");
     const QDateTime now = QDateTime::currentDateTime();
-    {
+    auto run = [&](const char* line) {
         QFile file;
         ASSERT_TRUE(Logger::openLogFile(file, path, now));
-        file.write("first run\n");
-    }
+        file.write(line);
+    };
+    auto contents = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    run("first run\n");
     EXPECT_EQ(modeOf(path), 0600);
 
     // Younger than a day: continued after three empty lines; loose permissions are tightened.
     chmod(QFile::encodeName(path).constData(), 0644);
     setModified(path, now.addSecs(-23 * 3600));
-    {
-        QFile file;
-        ASSERT_TRUE(Logger::openLogFile(file, path, now));
-        file.write("second run\n");
-    }
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        EXPECT_EQ(f.readAll(), "first run\n\n\n\nsecond run\n");
-    }
+    run("second run\n");
+    EXPECT_EQ(contents(), "first run\n\n\n\nsecond run\n");
     EXPECT_EQ(modeOf(path), 0600);
 
     // Older than the same time yesterday: rewritten from empty.
     setModified(path, now.addDays(-1).addSecs(-60));
     EXPECT_TRUE(Logger::rewritesLogFile(path, now));
-    {
-        QFile file;
-        ASSERT_TRUE(Logger::openLogFile(file, path, now));
-        file.write("third run\n");
-    }
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    EXPECT_EQ(f.readAll(), "third run\n");
+    run("third run\n");
+    EXPECT_EQ(contents(), "third run\n");
 
     QFile nowhere;
     EXPECT_FALSE(Logger::openLogFile(nowhere, dir.filePath("missing/folder/QORVA.log"), now));
