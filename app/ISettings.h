@@ -56,7 +56,7 @@ public:
         modified = true;
         settings->setValue(key, value);
     }
-    QVariant value(const QString& key, const QVariant& defaultValue) const override
+    QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const override
     {
         return settings->value(key, defaultValue);
     }

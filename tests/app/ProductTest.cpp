@@ -2,7 +2,9 @@
 #include "app/Product.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QTranslator>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
@@ -47,6 +49,20 @@ TEST(Product, DisplayNamesFollowTranslations)
     EXPECT_EQ(Qorva::productDisplayName(), QString::fromUtf8("Flüsterer AI"));
     EXPECT_EQ(Qorva::organizationDisplayName(), "QORVA GmbH");
     QCoreApplication::removeTranslator(&translator);
+}
+
+TEST(Product, MouseButtonsHeldDown)
+{
+    QWindow window;
+    window.resize(50, 50);
+    window.show();
+    EXPECT_EQ(Qorva::queryMouseButtons(), Qt::NoButton);
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mousePress(&window, Qt::MiddleButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(int(Qorva::queryMouseButtons()), 5);
+    QTest::mouseRelease(&window, Qt::MiddleButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(Qorva::queryMouseButtons(), Qt::NoButton);
 }
 
 } // namespace
