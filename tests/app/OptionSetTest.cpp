@@ -1,0 +1,120 @@
+#include "app/OptionSet.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+
+using Qorva::OptionSet;
+
+namespace {
+
+OptionSet soft()
+{
+    OptionSet set;
+    set.name = "Soft";
+    set.setInt(1, 5);
+    set.setText(2, "abc");
+    return set;
+}
+
+TEST(OptionSet, TextFormBothWays)
+{
+    const QString text = soft().toString();
+    EXPECT_EQ(text, "name{=}Soft{;}version{=}1.1{;}1{=}5{;}2{=}abc");
+    OptionSet back;
+    ASSERT_TRUE(back.fromString(text));
+    EXPECT_EQ(back.name, "Soft");
+    EXPECT_EQ(back.version, "1.1");
+    EXPECT_EQ(back.options, soft().options);
+
+    OptionSet older;
+    ASSERT_TRUE(older.fromString("name=Soft;version=1.0;1=5;2=abc"));
+    EXPECT_EQ(older.version, "1.0");
+    EXPECT_EQ(older.options, soft().options);
+
+    OptionSet skipping;
+    ASSERT_TRUE(skipping.fromString("name{=}A{;}{;}version{=}1.1{;}{;}3{=}x{;}"));
+    EXPECT_EQ(skipping.text(3), "x");
+    EXPECT_EQ(skipping.options.size(), 1);
+}
+
+TEST(OptionSet, MalformedTexts)
+{
+    OptionSet set = soft();
+    EXPECT_FALSE(set.fromString(""));
+    EXPECT_FALSE(set.fromString("name{=}Other"));
+    EXPECT_FALSE(set.fromString("Name{=}Other{;}version{=}1.1"));
+    EXPECT_EQ(set.name, "Soft") << "a bad header changes nothing";
+    EXPECT_EQ(set.options.size(), 2);
+
+    EXPECT_FALSE(set.fromString("name{=}New{;}version{=}1.1{;}novalue"));
+    EXPECT_EQ(set.name, "New");
+    EXPECT_TRUE(set.options.isEmpty());
+
+    ASSERT_TRUE(set.fromString("name{=}N{;}version{=}1.1{;}x{=}1"));
+    EXPECT_EQ(set.options.at(0).first, 0) << "an id that is no number reads 0";
+}
+
+// Separators inside a name or a value must not split the text.
+TEST(OptionSet, SeparatorsInNamesAndValuesRoundTrip)
+{
+    OptionSet set;
+    set.name = "a{;}b{=}c{{}d{";
+    set.setText(7, "x{;}y{=}z{");
+    set.setText(8, "{");
+    OptionSet back;
+    ASSERT_TRUE(back.fromString(set.toString())) << set.toString().toStdString();
+    EXPECT_EQ(back.name, set.name);
+    EXPECT_EQ(back.options, set.options);
+    set.name = "Plain; name=with older separators";
+    ASSERT_TRUE(back.fromString(set.toString()));
+    EXPECT_EQ(back.name, set.name);
+}
+
+TEST(OptionSet, Accessors)
+{
+    OptionSet set;
+    set.setInt(9, 1);
+    set.setText(3, "x");
+    set.setInt(9, 4);
+    ASSERT_EQ(set.options.size(), 2);
+    EXPECT_EQ(set.options.at(0), qMakePair(9, QString("4"))) << "first insertion keeps its place";
+    EXPECT_EQ(set.intValue(9, -1), 4);
+    EXPECT_EQ(set.intValue(3, -1), 0);
+    EXPECT_EQ(set.intValue(5, -1), -1);
+    set.setBool(4, true);
+    EXPECT_EQ(set.text(4), "1");
+    set.setText(6, "true");
+    EXPECT_FALSE(set.boolValue(6, true));
+    EXPECT_TRUE(set.boolValue(4, false));
+    EXPECT_TRUE(set.boolValue(77, true));
+    EXPECT_EQ(set.text(77, "dflt"), "dflt");
+}
+
+class Upper : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return QByteArray(context) == "Presets" ? QString::fromLatin1(source).toUpper() : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(OptionSet, DisplayNameKeepsTheMarkerAndItsSpaces)
+{
+    Upper translator;
+    QCoreApplication::installTranslator(&translator);
+    OptionSet set;
+    set.name = "soft  *";
+    EXPECT_EQ(set.displayName("Presets"), "SOFT  *");
+    EXPECT_EQ(set.displayName(""), "soft  *");
+    EXPECT_EQ(set.displayName(nullptr), "soft  *");
+    set.name = "strong";
+    EXPECT_EQ(set.displayName("Presets"), "STRONG");
+    QCoreApplication::removeTranslator(&translator);
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Readable failure messages for Qt values.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join("|").toStdString() << ']'; }
+inline void PrintTo(const QVariant& v, std::ostream* os)
+{
+    *os << v.typeName() << '(' << v.toString().toStdString() << ')';
+}
