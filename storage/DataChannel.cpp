@@ -317,94 +317,39 @@ Tile* DataChannel::tileAt(int index) const
 
 // ---- accessors ----
 
-DataChannel::TileReadOnly::TileReadOnly(const DataChannel* ch, int tileNumber) : channel(ch)
+int DataChannel::switchTarget(const DataChannel* channel, int current, int requested, const char* accessor)
+{
+    if (requested == -1 || !channel || channel->tileInRange(requested))
+        return requested;
+    qCDebug(logCategoryDs, "DataChannel::%s::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n", accessor, current,
+            requested, long(channel->tiles.size()));
+    return -1;
+}
+
+DataChannel::TileReadOnly::TileReadOnly(const DataChannel* ch, int tileNumber) : TileAccessor(ch)
 {
     open(tileNumber);
 }
 
 void DataChannel::TileReadOnly::open(int tileNumber)
 {
-    tNum_ = -1;
-    data = nullptr;
-    tile = nullptr;
+    forget();
     if (!channel || !channel->tileInRange(tileNumber))
         return;
     channel->lockSlots();
     channel->resolveSlot(tileNumber);
     tile = channel->tiles[std::size_t(tileNumber)];
-    tile->acquire(0);
+    tile->acquire(Mode);
     channel->unlockSlots();
     data = tile->data;
     tNum_ = tileNumber;
 }
 
-void DataChannel::TileReadOnly::releaseTile()
+void DataChannel::TileReadOnly::releaseHeld()
 {
     if (tile)
-        tile->release(0);
-    tile = nullptr;
-    data = nullptr;
-    tNum_ = -1;
-}
-
-DataChannel::TileReadOnly::TileReadOnly(const TileReadOnly& o)
-    : channel(o.channel), data(o.data), tile(o.tile), tNum_(o.tNum_)
-{
-    if (tile)
-        tile->acquire(0);
-}
-
-DataChannel::TileReadOnly::TileReadOnly(TileReadOnly&& o) noexcept
-    : channel(o.channel), data(o.data), tile(o.tile), tNum_(o.tNum_)
-{
-    o.tile = nullptr;
-    o.data = nullptr;
-    o.tNum_ = -1;
-}
-
-DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(const TileReadOnly& o)
-{
-    if (o.tile)
-        o.tile->acquire(0);
-    releaseTile();
-    channel = o.channel;
-    data = o.data;
-    tile = o.tile;
-    tNum_ = o.tNum_;
-    return *this;
-}
-
-DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(TileReadOnly&& o) noexcept
-{
-    if (this != &o) {
-        releaseTile();
-        channel = o.channel;
-        data = o.data;
-        tile = o.tile;
-        tNum_ = o.tNum_;
-        o.tile = nullptr;
-        o.data = nullptr;
-        o.tNum_ = -1;
-    }
-    return *this;
-}
-
-DataChannel::TileReadOnly::~TileReadOnly()
-{
-    releaseTile();
-}
-
-void DataChannel::TileReadOnly::switchTo(int tileNumber)
-{
-    if (tileNumber == tNum_)
-        return;
-    releaseTile();
-    if (tileNumber != -1 && channel && !channel->tileInRange(tileNumber)) {
-        qCDebug(logCategoryDs, "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n", tNum_,
-                tileNumber, long(channel->tiles.size()));
-        tileNumber = -1;
-    }
-    open(tileNumber);
+        tile->release(Mode);
+    forget();
 }
 
 void DataChannel::TileReadOnly::value(void* out) const
@@ -413,7 +358,8 @@ void DataChannel::TileReadOnly::value(void* out) const
         tile->value(out);
 }
 
-DataChannel::TileReadWrite::TileReadWrite(DataChannel* ch, int tileNumber, bool check) : channel(ch), checkUniform(check)
+DataChannel::TileReadWrite::TileReadWrite(DataChannel* ch, int tileNumber, bool check)
+    : TileAccessor(ch), checkUniform(check)
 {
     open(tileNumber);
 }
@@ -421,24 +367,22 @@ DataChannel::TileReadWrite::TileReadWrite(DataChannel* ch, int tileNumber, bool 
 // Copy-on-write: a tile that has other owners is replaced in the slot by a private copy.
 void DataChannel::TileReadWrite::open(int tileNumber)
 {
-    tNum_ = -1;
-    data = nullptr;
-    tile = nullptr;
+    forget();
     if (!channel || !channel->tileInRange(tileNumber))
         return;
     channel->lockSlots();
     Tile*& slot = channel->tiles[std::size_t(tileNumber)];
     Tile* t = slot;
-    t->acquire(1);
+    t->acquire(Mode);
     if (t->owners.load() > 1) {
         t->addOwner();
         Tile* copy = new Tile(channel->elementSize);
         copy->addOwner();
         slot = copy;
         t->releaseOwner();
-        copy->acquire(1);
+        copy->acquire(Mode);
         std::memcpy(copy->data, t->data, std::size_t(channel->elementSize) * TileElements);
-        t->release(1);
+        t->release(Mode);
         t->releaseOwner();
     }
     tile = slot;
@@ -448,70 +392,6 @@ void DataChannel::TileReadWrite::open(int tileNumber)
     tNum_ = tileNumber;
 }
 
-DataChannel::TileReadWrite::TileReadWrite(const TileReadWrite& o)
-    : channel(o.channel), data(o.data), tile(o.tile), checkUniform(o.checkUniform), tNum_(o.tNum_)
-{
-    if (tile)
-        tile->acquire(1);
-}
-
-DataChannel::TileReadWrite::TileReadWrite(TileReadWrite&& o) noexcept
-    : channel(o.channel), data(o.data), tile(o.tile), checkUniform(o.checkUniform), tNum_(o.tNum_)
-{
-    o.tile = nullptr;
-    o.data = nullptr;
-    o.tNum_ = -1;
-}
-
-DataChannel::TileReadWrite& DataChannel::TileReadWrite::operator=(const TileReadWrite& o)
-{
-    if (this == &o)
-        return *this;
-    close();
-    channel = o.channel;
-    data = o.data;
-    tile = o.tile;
-    checkUniform = o.checkUniform;
-    tNum_ = o.tNum_;
-    if (tile)
-        tile->acquire(1);
-    return *this;
-}
-
-DataChannel::TileReadWrite& DataChannel::TileReadWrite::operator=(TileReadWrite&& o) noexcept
-{
-    if (this != &o) {
-        close();
-        channel = o.channel;
-        data = o.data;
-        tile = o.tile;
-        checkUniform = o.checkUniform;
-        tNum_ = o.tNum_;
-        o.tile = nullptr;
-        o.data = nullptr;
-        o.tNum_ = -1;
-    }
-    return *this;
-}
-
-DataChannel::TileReadWrite::~TileReadWrite()
-{
-    close();
-}
-
-void DataChannel::TileReadWrite::switchTo(int tileNumber)
-{
-    if (tileNumber == tNum_)
-        return;
-    close();
-    if (tileNumber != -1 && channel && !channel->tileInRange(tileNumber)) {
-        qCDebug(logCategoryDs, "DataChannel::TileReadWrite::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n", tNum_,
-                tileNumber, long(channel->tiles.size()));
-        tileNumber = -1;
-    }
-    open(tileNumber);
-}
-
 // The writer's release. The last writer decides whether the tile became uniform: an edge tile by its
 // part inside the channel, a writer that asked for it by a full scan, any other by a cheap probe of
 // the first and last elements that leaves the full scan to the next resolve.
@@ -519,9 +399,7 @@ void DataChannel::TileReadWrite::close()
 {
     Tile* t = tile;
     const int n = tNum_;
-    tile = nullptr;
-    data = nullptr;
-    tNum_ = -1;
+    forget();
     if (!t)
         return;
     if (t->releaseWriterIfShared())

@@ -23,6 +23,8 @@ public:
     static constexpr int TileElements = TileSize * TileSize;
 
     class Tile;
+    template <typename Derived, typename ChannelPtr, typename DataPtr>
+    class TileAccessor;
     class TileReadOnly;
     class TileReadWrite;
 
@@ -80,6 +82,8 @@ private:
     void shareAllFrom(const DataChannel& other);
     void checkTile(int tile) const;
     void initGrid(int w, int h, int t);
+    // The tile number an accessor switches to: a number outside the channel is logged and becomes -1.
+    static int switchTarget(const DataChannel* channel, int current, int requested, const char* accessor);
 
     mutable std::atomic<int> lock{0};
 };
@@ -126,57 +130,127 @@ private:
     std::atomic<int> holds{0};
 };
 
-// Read access to one tile; counts one reader while it holds the tile.
-class DataChannel::TileReadOnly
+// What both tile accessors share: the tile held with its number, copying (which counts one more
+// reader or writer on the same tile), moving, and switching by tile number. Derived gives Mode
+// (0 reader, 1 writer), AccessorName, open(n) and releaseHeld().
+template <typename Derived, typename ChannelPtr, typename DataPtr>
+class DataChannel::TileAccessor
 {
 public:
-    TileReadOnly() = default;
-    TileReadOnly(const DataChannel* channel, int tileNumber);
-    TileReadOnly(const TileReadOnly& o);
-    TileReadOnly(TileReadOnly&& o) noexcept;
-    TileReadOnly& operator=(const TileReadOnly& o);
-    TileReadOnly& operator=(TileReadOnly&& o) noexcept;
-    ~TileReadOnly();
-
-    void switchTo(int tileNumber);
-    void value(void* out) const;
+    void switchTo(int tileNumber)
+    {
+        if (tileNumber == tNum_)
+            return;
+        const int current = tNum_;
+        self().releaseHeld();
+        self().open(DataChannel::switchTarget(channel, current, tileNumber, Derived::AccessorName));
+    }
     int tileNumber() const { return tNum_; }
 
-    const DataChannel* channel = nullptr;
-    const void* data = nullptr;
+    ChannelPtr channel = nullptr;
+    DataPtr data = nullptr;
     Tile* tile = nullptr;
 
-private:
-    void open(int tileNumber);
-    void releaseTile();
+protected:
+    TileAccessor() = default;
+    explicit TileAccessor(ChannelPtr c) : channel(c) {}
+    TileAccessor(const TileAccessor& o) : channel(o.channel), data(o.data), tile(o.tile), tNum_(o.tNum_)
+    {
+        if (tile)
+            tile->acquire(Derived::Mode);
+    }
+    TileAccessor(TileAccessor&& o) noexcept : channel(o.channel), data(o.data), tile(o.tile), tNum_(o.tNum_)
+    {
+        o.forget();
+    }
+    TileAccessor& operator=(const TileAccessor& o)
+    {
+        if (this != &o) {
+            if (o.tile)
+                o.tile->acquire(Derived::Mode);
+            self().releaseHeld();
+            take(o);
+        }
+        return *this;
+    }
+    TileAccessor& operator=(TileAccessor&& o) noexcept
+    {
+        if (this != &o) {
+            self().releaseHeld();
+            take(o);
+            o.forget();
+        }
+        return *this;
+    }
+    ~TileAccessor() = default;
+
+    void forget()
+    {
+        tile = nullptr;
+        data = nullptr;
+        tNum_ = -1;
+    }
+
     int tNum_ = -1;
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+    void take(const TileAccessor& o)
+    {
+        channel = o.channel;
+        data = o.data;
+        tile = o.tile;
+        tNum_ = o.tNum_;
+    }
+};
+
+// Read access to one tile; counts one reader while it holds the tile.
+class DataChannel::TileReadOnly : public DataChannel::TileAccessor<DataChannel::TileReadOnly, const DataChannel*, const void*>
+{
+public:
+    static constexpr int Mode = 0;
+    static constexpr const char* AccessorName = "TileReadOnly";
+
+    TileReadOnly() = default;
+    TileReadOnly(const DataChannel* channel, int tileNumber);
+    TileReadOnly(const TileReadOnly&) = default;
+    TileReadOnly(TileReadOnly&&) noexcept = default;
+    TileReadOnly& operator=(const TileReadOnly&) = default;
+    TileReadOnly& operator=(TileReadOnly&&) noexcept = default;
+    ~TileReadOnly() { releaseHeld(); }
+
+    void value(void* out) const;
+
+private:
+    friend class TileAccessor;
+    void open(int tileNumber);
+    void releaseHeld();
 };
 
 // Write access to one tile: makes the slot's tile private to the channel first (copy-on-write) and
 // counts one writer; the last writer to close checks the tile for uniformity.
-class DataChannel::TileReadWrite
+class DataChannel::TileReadWrite : public DataChannel::TileAccessor<DataChannel::TileReadWrite, DataChannel*, void*>
 {
 public:
+    static constexpr int Mode = 1;
+    static constexpr const char* AccessorName = "TileReadWrite";
+
     TileReadWrite() = default;
     TileReadWrite(DataChannel* channel, int tileNumber, bool checkUniform);
-    TileReadWrite(const TileReadWrite& o);
-    TileReadWrite(TileReadWrite&& o) noexcept;
-    TileReadWrite& operator=(const TileReadWrite& o);
-    TileReadWrite& operator=(TileReadWrite&& o) noexcept;
-    ~TileReadWrite();
+    TileReadWrite(const TileReadWrite&) = default;
+    TileReadWrite(TileReadWrite&&) noexcept = default;
+    TileReadWrite& operator=(const TileReadWrite&) = default;
+    TileReadWrite& operator=(TileReadWrite&&) noexcept = default;
+    ~TileReadWrite() { close(); }
 
-    void switchTo(int tileNumber);
     void close();
-    int tileNumber() const { return tNum_; }
 
-    DataChannel* channel = nullptr;
-    void* data = nullptr;
-    Tile* tile = nullptr;
     bool checkUniform = false;
 
 private:
+    friend class TileAccessor;
     void open(int tileNumber);
-    int tNum_ = -1;
+    void releaseHeld() { close(); }
 };
 
 // Rectangle transfers without conversion; element (x, y) is at buffer + (y - y1) * rowBytes +
