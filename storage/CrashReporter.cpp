@@ -13,10 +13,11 @@ struct ReporterState
     int instances = 0;
 };
 
+// Never destroyed: pool workers drop their instances while static objects are torn down at exit.
 ReporterState& state()
 {
-    static ReporterState s;
-    return s;
+    static auto* s = new ReporterState;
+    return *s;
 }
 } // namespace
 

@@ -192,8 +192,8 @@ std::multimap<std::uint32_t, CacheEntry>& uniformTileCache()
 
 QMutex& uniformTileMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto* mutex = new QMutex;
+    return *mutex;
 }
 
 constexpr std::size_t PruneAbove = 100;
