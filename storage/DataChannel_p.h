@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Views into the uniform-tile cache for diagnostics and tests.
+namespace Qorva::DataStorage {
+
+std::size_t uniformTileCacheSize();
+// Drops every cache entry that no channel uses.
+void pruneUniformTileCache();
+std::uint32_t uniformTileKey(const void* value, int elementSize);
+
+} // namespace Qorva::DataStorage

@@ -1,0 +1,221 @@
+#include "storage/PixelFormat.h"
+
+#include "storage/ElementTraits.h"
+#include "storage/StorageLog.h"
+
+#include <cstring>
+
+namespace Qorva::DataStorage {
+
+const char* channelName(int id)
+{
+    static const char* const names[] = {
+        "(None)",       "Gray",         "Red",          "Green",        "Blue",         "Cyan",
+        "Magenta",      "Yellow",       "Black",        "L",            "A",            "B",
+        "Indexed",      "Alpha",        "Mask",         "Selection",    "Extra",        "VMask",
+        "(UserType0)",  "(UserType1)",  "(UserType2)",  "(UserType3)",  "(UserType4)",  "(UserType5)",
+        "(UserType6)",  "(UserType7)",
+    };
+    if (id < 0 || id >= int(sizeof(names) / sizeof(names[0])))
+        return "(wrong channel id)";
+    return names[id];
+}
+
+// Decides by the first characters only; every character is read only after the ones before it
+// were found not to end the text.
+int channelIdFromName(const char* name)
+{
+    if (!name)
+        return ChannelNone;
+    const char c1 = name[0] ? name[1] : '\0';
+    const char c2 = c1 ? name[2] : '\0';
+    switch (name[0]) {
+    case '(':
+        if (std::strncmp(name + 1, "UserType", 8) == 0 && name[9] >= '0' && name[9] <= '7')
+            return ChannelUserType0 + (name[9] - '0');
+        return ChannelNone;
+    case 'A': return c1 ? ChannelAlpha : ChannelA;
+    case 'B':
+        if (!c1)
+            return ChannelB;
+        return c2 == 'a' ? ChannelBlack : ChannelBlue;
+    case 'C': return ChannelCyan;
+    case 'E': return ChannelExtra;
+    case 'G': return c2 == 'a' ? ChannelGray : ChannelGreen;
+    case 'I': return ChannelIndexed;
+    case 'L': return ChannelL;
+    case 'M': return c2 == 'g' ? ChannelMagenta : ChannelMask;
+    case 'R': return ChannelRed;
+    case 'S': return ChannelSelection;
+    case 'V': return ChannelVectorMask;
+    case 'Y': return ChannelYellow;
+    default: return ChannelNone;
+    }
+}
+
+int ColorModelOfChannels(const unsigned& mask)
+{
+    switch (mask & ColourChannelsMask) {
+    case 1u << ChannelGray: return ColorModelGray;
+    case (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue): return ColorModelRGB;
+    case (1u << ChannelCyan) | (1u << ChannelMagenta) | (1u << ChannelYellow) | (1u << ChannelBlack):
+        return ColorModelCMYK;
+    case (1u << ChannelL) | (1u << ChannelA) | (1u << ChannelB): return ColorModelLab;
+    case 1u << ChannelIndexed: return ColorModelIndexed;
+    default: return ColorModelNone;
+    }
+}
+
+PixelFormat::PixelFormat()
+{
+    std::memset(index, -1, sizeof(index));
+}
+
+PixelFormat::PixelFormat(const int* ids, int type) : PixelFormat()
+{
+    for (int i = 0; ids && i < MaxEntries && ids[i] != -1; ++i)
+        pushEntry(ids[i], type);
+    recompute();
+}
+
+PixelFormat::PixelFormat(const std::vector<int>& ids, int type) : PixelFormat()
+{
+    for (std::size_t i = 0; i < ids.size() && i < std::size_t(MaxEntries); ++i)
+        pushEntry(ids[i], type);
+    recompute();
+}
+
+PixelFormat::PixelFormat(unsigned mask, int type) : PixelFormat()
+{
+    for (int id = 0; id < 32 && count < MaxEntries; ++id)
+        if (mask & (1u << id))
+            pushEntry(id, type);
+    recompute();
+}
+
+PixelFormat::PixelFormat(const Entry* pairs) : PixelFormat()
+{
+    append(pairs);
+}
+
+bool PixelFormat::pushEntry(int channelId, int channelType)
+{
+    if (count >= MaxEntries || channelId < 0 || channelId > MaxChannelId) {
+        qCWarning(logCategoryDs, "PixelFormat: entry {%d, %d} refused (%d entries)", channelId, channelType, count);
+        return false;
+    }
+    entries[count] = {channelId, channelType};
+    ++count;
+    return true;
+}
+
+void PixelFormat::recompute()
+{
+    std::memset(index, -1, sizeof(index));
+    bytesPerPixel = 0;
+    commonType = count > 0 ? entries[0].channelType : 0;
+    for (int i = 0; i < count; ++i) {
+        offsets[i] = bytesPerPixel;
+        if (index[entries[i].channelId] == -1)
+            index[entries[i].channelId] = std::int8_t(i);
+        bytesPerPixel += elementSizeOf(entries[i].channelType);
+        if (entries[i].channelType != commonType)
+            commonType = 0;
+    }
+}
+
+bool PixelFormat::addChannel(int channelId, int channelType)
+{
+    if (!pushEntry(channelId, channelType))
+        return false;
+    const int i = count - 1;
+    offsets[i] = bytesPerPixel;
+    bytesPerPixel += elementSizeOf(channelType);
+    if (channelId != ChannelNone) {
+        index[channelId] = std::int8_t(i);
+        if (i == 0)
+            commonType = channelType;
+        else if (channelType != commonType)
+            commonType = 0;
+    }
+    return true;
+}
+
+void PixelFormat::removeChannel(int channelId)
+{
+    if (channelId < 0 || channelId > MaxChannelId || index[channelId] < 0)
+        return;
+    const int at = index[channelId];
+    for (int i = at; i + 1 < count; ++i)
+        entries[i] = entries[i + 1];
+    --count;
+    recompute();
+}
+
+unsigned PixelFormat::channelMask() const
+{
+    unsigned mask = 0;
+    for (int i = 0; i < count; ++i)
+        mask |= 1u << entries[i].channelId;
+    return mask;
+}
+
+void PixelFormat::setBGRA8()
+{
+    static const Entry bgra[] = {{ChannelBlue, ElementU8}, {ChannelGreen, ElementU8}, {ChannelRed, ElementU8},
+                                 {ChannelAlpha, ElementU8}, {-1, 0}};
+    assign(bgra);
+}
+
+void PixelFormat::clear()
+{
+    count = 0;
+    bytesPerPixel = 0;
+    commonType = 0;
+    std::memset(index, -1, sizeof(index));
+}
+
+void PixelFormat::assign(const Entry* pairs)
+{
+    clear();
+    append(pairs);
+}
+
+void PixelFormat::append(const Entry* pairs)
+{
+    for (int i = 0; pairs && pairs[i].channelId != -1 && count < MaxEntries; ++i)
+        pushEntry(pairs[i].channelId, pairs[i].channelType);
+    recompute();
+}
+
+PixelFormat PixelFormat::withPlaceholders(unsigned mask) const
+{
+    PixelFormat f = *this;
+    for (int i = 0; i < f.count; ++i)
+        if (mask & (1u << f.entries[i].channelId))
+            f.entries[i].channelId = ChannelNone;
+    f.recompute();
+    return f;
+}
+
+PixelFormat PixelFormat::compacted() const
+{
+    PixelFormat f;
+    for (int i = 0; i < count; ++i)
+        if (entries[i].channelId != ChannelNone)
+            f.pushEntry(entries[i].channelId, entries[i].channelType);
+    f.recompute();
+    return f;
+}
+
+bool operator==(const PixelFormat& a, const PixelFormat& b)
+{
+    if (a.count != b.count || a.bytesPerPixel != b.bytesPerPixel)
+        return false;
+    for (int i = 0; i < a.count; ++i)
+        if (a.entries[i].channelId != b.entries[i].channelId || a.entries[i].channelType != b.entries[i].channelType)
+            return false;
+    return true;
+}
+
+} // namespace Qorva::DataStorage
