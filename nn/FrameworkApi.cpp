@@ -1,6 +1,7 @@
 #include "nn/FrameworkApi.h"
 
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 namespace Qorva::NN {
@@ -75,31 +76,17 @@ const QLoggingCategory& logCategory()
 
 void qtLogSink(int level, const std::string& message)
 {
+    if (level == 5)
+        QMessageLogger().fatal("%s\n", message.c_str());
+    static constexpr QtMsgType types[] = {QtDebugMsg, QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg};
+    if (level < 0 || level >= static_cast<int>(std::size(types)))
+        return;
     const QLoggingCategory& category = logCategory();
-    const char* text = message.c_str();
-    switch (level) {
-    case 0:
-    case 1:
-        if (category.isDebugEnabled())
-            QMessageLogger(nullptr, 0, nullptr, category.categoryName()).debug("%s", text);
-        break;
-    case 2:
-        if (category.isInfoEnabled())
-            QMessageLogger(nullptr, 0, nullptr, category.categoryName()).info("%s", text);
-        break;
-    case 3:
-        if (category.isWarningEnabled())
-            QMessageLogger(nullptr, 0, nullptr, category.categoryName()).warning("%s", text);
-        break;
-    case 4:
-        if (category.isCriticalEnabled())
-            QMessageLogger(nullptr, 0, nullptr, category.categoryName()).critical("%s", text);
-        break;
-    case 5:
-        QMessageLogger().fatal("%s\n", text);
-    default:
-        break;
-    }
+    const QtMsgType type = types[level];
+    if (!category.isEnabled(type))
+        return;
+    const QMessageLogContext context(nullptr, 0, nullptr, category.categoryName());
+    qt_message_output(type, context, QString::fromStdString(message));
 }
 
 } // namespace Qorva::NN

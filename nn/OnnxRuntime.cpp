@@ -3,9 +3,8 @@
 #include "app/ISettings.h"
 #include "app/Locations.h"
 #include "nn/ModelCipher.h"
+#include "nn/OnnxRuntime_p.h"
 #include "nn/SelfTestModel.h"
-
-#include <onnxruntime_c_api.h>
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -186,6 +186,31 @@ OrtSessionOptions** create_session_options(API& api, OrtSessionOptions** out)
     return out;
 }
 
+OrtTensorRTProviderOptions tensorrtProviderOptions()
+{
+    OrtTensorRTProviderOptions options;
+    std::memset(&options, 0, sizeof options); // every field zero: the runtime's defaults
+    return options;
+}
+
+OrtCUDAProviderOptions cudaProviderOptions()
+{
+    OrtCUDAProviderOptions options;
+    std::memset(static_cast<void*>(&options), 0, sizeof options);
+    options.device_id = 0;
+    options.cudnn_conv_algo_search = OrtCudnnConvAlgoSearchExhaustive;
+    options.gpu_mem_limit = SIZE_MAX;
+    options.arena_extend_strategy = 0;
+    options.do_copy_in_default_stream = 1;
+    options.has_user_compute_stream = 0;
+    options.user_compute_stream = nullptr;
+    options.default_memory_arena_cfg = nullptr;
+    options.tunable_op_enable = 0;
+    options.tunable_op_tuning_enable = 0;
+    options.tunable_op_max_tuning_duration_ms = 0;
+    return options;
+}
+
 OrtSessionOptions** create_gpu_session_options(API& api, OrtSessionOptions** out, std::string_view)
 {
     const OrtApi& o = *api.ort;
@@ -218,49 +243,34 @@ OrtSessionOptions** create_gpu_session_options(API& api, OrtSessionOptions** out
             cloned = true;
         }
     };
-    const auto nameIt = [&](std::string_view name) {
+    // Appends one provider to the options; a failure is remembered for the rest of the process.
+    const auto tryProvider = [&](std::string_view name, std::string_view enabledText, std::atomic<bool>& failed,
+                                 auto append) {
+        cloneOnce();
+        nnlog(1, "trying {:s}\n", name);
+        const auto start = std::chrono::steady_clock::now();
+        if (OrtStatus* status = append(*out)) {
+            nnlog(4, "{:s} enabling failed: {:s}\n", name, status_text(status));
+            failed = true;
+            return;
+        }
+        nnlog(2, "{:s} enabled: {}\n", enabledText, elapsedSince(start));
         if (nameTheAccelerator.load())
             append_accel_name(api, name);
+        enabled = true;
     };
     if (!disabled) {
         if (offered[TensorRt] && !tensorrtFailed.load()) {
-            cloneOnce();
-            nnlog(1, "trying TensorRT\n");
-            OrtTensorRTProviderOptions tensorrt{}; // every field zero: the runtime's defaults
-            const auto start = std::chrono::steady_clock::now();
-            if (OrtStatus* status = o.SessionOptionsAppendExecutionProvider_TensorRT(*out, &tensorrt)) {
-                nnlog(4, "TensorRT enabling failed: {:s}\n", status_text(status));
-                tensorrtFailed = true;
-            } else {
-                nnlog(2, "Tensorrt enabled: {}\n", elapsedSince(start));
-                nameIt("TensorRT");
-                enabled = true;
-            }
+            tryProvider("TensorRT", "Tensorrt", tensorrtFailed, [&](OrtSessionOptions* options) {
+                const OrtTensorRTProviderOptions tensorrt = tensorrtProviderOptions();
+                return o.SessionOptionsAppendExecutionProvider_TensorRT(options, &tensorrt);
+            });
         }
         if (offered[Cuda] && !cudaFailed.load()) {
-            cloneOnce();
-            nnlog(1, "trying CUDA\n");
-            OrtCUDAProviderOptions cuda{};
-            cuda.device_id = 0;
-            cuda.cudnn_conv_algo_search = OrtCudnnConvAlgoSearchExhaustive;
-            cuda.gpu_mem_limit = SIZE_MAX;
-            cuda.arena_extend_strategy = 0;
-            cuda.do_copy_in_default_stream = 1;
-            cuda.has_user_compute_stream = 0;
-            cuda.user_compute_stream = nullptr;
-            cuda.default_memory_arena_cfg = nullptr;
-            cuda.tunable_op_enable = 0;
-            cuda.tunable_op_tuning_enable = 0;
-            cuda.tunable_op_max_tuning_duration_ms = 0;
-            const auto start = std::chrono::steady_clock::now();
-            if (OrtStatus* status = o.SessionOptionsAppendExecutionProvider_CUDA(*out, &cuda)) {
-                nnlog(4, "CUDA enabling failed: {:s}\n", status_text(status));
-                cudaFailed = true;
-            } else {
-                nnlog(2, "CUDA enabled: {}\n", elapsedSince(start));
-                nameIt("CUDA");
-                enabled = true;
-            }
+            tryProvider("CUDA", "CUDA", cudaFailed, [&](OrtSessionOptions* options) {
+                const OrtCUDAProviderOptions cuda = cudaProviderOptions();
+                return o.SessionOptionsAppendExecutionProvider_CUDA(options, &cuda);
+            });
         }
         // DirectML needs Windows 10 or later; this platform has no DirectML.
     }

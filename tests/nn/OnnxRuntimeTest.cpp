@@ -1,4 +1,5 @@
 #include "nn/OnnxRuntime.h"
+#include "nn/OnnxRuntime_p.h"
 #include "nn/SelfTestModel.h"
 
 #include "NNTestSupport.h"
@@ -392,4 +393,24 @@ TEST(OnnxBinding, ListsAndCodes)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Api_Tensorflow - Not implemented yet");
     }
+}
+
+TEST(OnnxBinding, ProviderOptionRecordsAreFullyDefined)
+{
+    const OrtTensorRTProviderOptions tensorrt = Onnxruntime::tensorrtProviderOptions();
+    const std::vector<unsigned char> zeros(sizeof tensorrt, 0);
+    EXPECT_EQ(std::memcmp(&tensorrt, zeros.data(), sizeof tensorrt), 0) << "the runtime's defaults throughout";
+
+    const OrtCUDAProviderOptions cuda = Onnxruntime::cudaProviderOptions();
+    EXPECT_EQ(cuda.device_id, 0);
+    EXPECT_EQ(cuda.cudnn_conv_algo_search, OrtCudnnConvAlgoSearchExhaustive);
+    EXPECT_EQ(cuda.gpu_mem_limit, SIZE_MAX);
+    EXPECT_EQ(cuda.arena_extend_strategy, 0);
+    EXPECT_EQ(cuda.do_copy_in_default_stream, 1);
+    EXPECT_EQ(cuda.has_user_compute_stream, 0);
+    EXPECT_EQ(cuda.user_compute_stream, nullptr);
+    EXPECT_EQ(cuda.default_memory_arena_cfg, nullptr);
+    EXPECT_EQ(cuda.tunable_op_enable, 0);
+    EXPECT_EQ(cuda.tunable_op_tuning_enable, 0);
+    EXPECT_EQ(cuda.tunable_op_max_tuning_duration_ms, 0);
 }
