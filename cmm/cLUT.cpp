@@ -109,8 +109,13 @@ void setCurveSet(sCurveSet& set, int32_t n, const sCurve* curves)
 {
     set.entries = n > 0 ? curves[0].entries() : 0;
     set.domain = set.entries > 0 ? set.entries - 1 : 0;
-    for (int32_t i = 0; i < std::min(n, 16); ++i)
+    for (int32_t i = 0; i < std::min(n, 16); ++i) {
         set.curves[i] = curves[i];
+        // Every curve of a set is read with the set's length: a shorter one is held at its last value.
+        auto& t = set.curves[i].table;
+        if (int32_t(t.size()) < set.entries)
+            t.resize(size_t(set.entries), t.empty() ? 0 : t.back());
+    }
 }
 
 } // namespace

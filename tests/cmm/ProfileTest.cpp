@@ -9,6 +9,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace Qorva::CMM;
@@ -568,4 +569,58 @@ TEST(ProfileObject, Lut8WithLabConnectionClearsLowBytes)
     for (int v = 0; v < 256; ++v)
         ramp.append(char(v));
     EXPECT_GT(written.indexOf(ramp + ramp + ramp), 0);
+}
+
+TEST(ProfileObject, LutAtoBAndBtoARoundTrip)
+{
+    cProfile p;
+    p.version = 0x04200000;
+    p.colorSpace = iccSig("RGB ");
+    p.pcs = iccSig("Lab ");
+    sCurve odd[3], mixed[3];
+    for (int c = 0; c < 3; ++c) {
+        odd[c].table = { 0, 0x4000, 0xFFFF }; // three entries: the next curve starts after padding
+        mixed[c].table.resize(c == 0 ? 256 : 1024);
+        for (size_t k = 0; k < mixed[c].table.size(); ++k)
+            mixed[c].table[k] = uint16_t(std::lround(std::pow(k / double(mixed[c].table.size() - 1), 2.0) * 65535));
+    }
+    cLUT a2b(3, 3, 3, false);
+    a2b.tagType = iccSig("mAB ");
+    for (size_t i = 0; i < a2b.table.size(); ++i)
+        a2b.table[i] = uint16_t(i * 997);
+    a2b.SetCurves(2, odd);
+    a2b.SetCurves(4, odd);
+    const int32_t m[9] = { 0x10000, 0x100, 0, 0, 0x10000, 0, 0, 0, 0x8000 };
+    const int32_t off[3] = { 0, 0x10, 0 };
+    a2b.SetMatrix(cLUT::HasMatrix4, m, off);
+    a2b.SetCurves(1, mixed); // curves of different lengths in one element
+    cLUT b2a = a2b;
+    b2a.tagType = iccSig("mBA ");
+    b2a.flags &= ~cLUT::HasMatrix4;
+    b2a.SetMatrix(cLUT::HasMatrix3, m, off);
+    b2a.SetCurves(3, odd);
+    b2a.precision = 1;
+    p.setTag(iccSig("A2B0"), a2b);
+    p.setTag(iccSig("B2A0"), b2a);
+    cProfile::ptr_t back = fromBytes(saveToBytes(p));
+    ASSERT_TRUE(back);
+    const cLUT* ra = back->tagValue<cLUT>(iccSig("A2B0"));
+    const cLUT* rb = back->tagValue<cLUT>(iccSig("B2A0"));
+    ASSERT_TRUE(ra && rb);
+    EXPECT_EQ(ra->flags, a2b.flags | cLUT::OutputV4ToV2);
+    EXPECT_EQ(rb->flags & (cLUT::OutputV4ToV2 | cLUT::InputV2ToV4), cLUT::OutputV4ToV2 | cLUT::InputV2ToV4);
+    EXPECT_EQ(ra->table, a2b.table);
+    EXPECT_EQ(ra->outputCurves.curves[2].table, odd[2].table);
+    EXPECT_EQ(ra->inputCurves.entries, 1024) << "A curves resampled to the longest";
+    EXPECT_EQ(ra->matrix4[0][1], 0x100);
+    EXPECT_EQ(ra->offset4[1], 0x10);
+    EXPECT_EQ(rb->precision, 1);
+    EXPECT_EQ(rb->matrix3[2][2], 0x8000);
+    for (size_t i = 0; i < rb->table.size(); ++i)
+        EXPECT_EQ(rb->table[i], ((b2a.table[i] + 127) / 257) * 257);
+    // Version 2: neither encoding conversion.
+    p.version = 0x02100000;
+    cProfile::ptr_t v2 = fromBytes(saveToBytes(p));
+    ASSERT_TRUE(v2);
+    EXPECT_FALSE(v2->tagValue<cLUT>(iccSig("A2B0"))->flags & cLUT::OutputV4ToV2);
 }
