@@ -83,11 +83,20 @@ void cLUT::BuildGamutCheck(const cProfile* input, const cProfile* gamut, int32_t
         return;
     }
     int32_t points = 53, inputsCount = 3;
+    uint32_t inputDevice = device;
     std::unique_ptr<cXForm> toLab;
     if (input) {
-        points = gridPointsOf(gamut->colorSpace, cXForm::HighResPrecalc);
-        inputsCount = n;
-        toLab = std::make_unique<cXForm>(input, device, lab, 0x4001A, intent, cXForm::NoPrecalc, nullptr, 3);
+        // The table is looked up with the transform's input values, so it takes the input profile's
+        // channels (and their grid size), not the gamut profile's.
+        inputsCount = channelsOfSpace(input->colorSpace);
+        points = gridPointsOf(input->colorSpace, cXForm::HighResPrecalc);
+        inputDevice = uint32_t(inputsCount << 3) | 2;
+        toLab = std::make_unique<cXForm>(input, inputDevice, lab, 0x4001A, intent, cXForm::NoPrecalc, nullptr, 3);
+    }
+    if (!canInterpolate(inputsCount)) {
+        cLUT empty;
+        Swap(empty);
+        return;
     }
     cLUT table(points, inputsCount, 1, false);
     if (!input) {
@@ -99,7 +108,7 @@ void cLUT::BuildGamutCheck(const cProfile* input, const cProfile* gamut, int32_t
     cInternalProcessing pForward(&forward, 0x4001A, device), pReverse(&reverse, device, 0x4001A);
     std::unique_ptr<cInternalProcessing> pInput;
     if (toLab && toLab->isValid())
-        pInput = std::make_unique<cInternalProcessing>(toLab.get(), device, 0x4001A);
+        pInput = std::make_unique<cInternalProcessing>(toLab.get(), inputDevice, 0x4001A);
     sGamutChain chain { pInput.get(), &pForward, &pReverse,
         (gamut->IsIntentSupported(intent, 0) || gamut->IsIntentSupported(intent, 1)) ? 5.0f : 1.0f };
     Sample(gamutSampler, &chain, flags & 0x000A);

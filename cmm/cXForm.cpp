@@ -464,6 +464,8 @@ cXForm::cXForm(const std::vector<const cProfile*>& profiles, uint32_t inFmt, uin
     std::vector<cProcessing*> chain;
     for (const auto& p : processings)
         chain.push_back(p.get());
+    if (!canInterpolate(channelsOfSpace(inputSpace)))
+        return;
     cLUT T(gridPointsOf(inputSpace, flags), channelsOfSpace(inputSpace), channelsOfSpace(outputSpace), false);
     if (!(flags & NoPrelinearization))
         T.BuildPrelinearization(chain.data(), int32_t(chain.size()));
@@ -619,6 +621,10 @@ void cXForm::BuildPCSStages(const cProfile* input, const cProfile* output, const
 void cXForm::Precalculate(cLUT& table, uint32_t f)
 {
     const int ni = channelsOfSpace(inputSpace), no = channelsOfSpace(outputSpace);
+    if (!canInterpolate(ni)) {
+        table = cLUT(); // no grid the engine could interpolate: the transform reports it cannot precalculate
+        return;
+    }
     cLUT T(gridPointsOf(inputSpace, f), ni, no, false);
     cInternalProcessing self(this, format16(ni), format16(no));
     if (!(f & NoPrelinearization)) {

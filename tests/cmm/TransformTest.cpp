@@ -363,12 +363,12 @@ TEST(Transform, GamutCheckGivesTheAlarm)
     const cXForm t(srgb.get(), 0x6001a, srgb.get(), 0x6001a, 1, cXForm::GamutCheck, cmyk.get(), 1);
     ASSERT_TRUE(t.isValid());
     ASSERT_TRUE(t.gamutLUT.isUsable());
-    const uint16_t blue[3] = { 0, 0, 0xFFFF };
+    const uint16_t blue[16] = { 0, 0, 0xFFFF };
     uint16_t out[16] = {};
     t.Evaluate(blue, out);
     EXPECT_EQ(out[0], 0x8FFF);
     EXPECT_EQ(out[3], 0);
-    const uint16_t grey[3] = { 0x8000, 0x8000, 0x8000 };
+    const uint16_t grey[16] = { 0x8000, 0x8000, 0x8000 };
     t.Evaluate(grey, out);
     EXPECT_NEAR(out[0], 0x8000, 0x200);
 }
