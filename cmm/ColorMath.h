@@ -2,6 +2,7 @@
 // Colorimetric vocabulary shared by the whole colour engine: XYZ, xyY and Lab values, the D50
 // connection-space white, 16-bit encodings, colour differences, 3 x 3 matrices and colour-space codes.
 #include <QLoggingCategory>
+#include <QMetaType>
 #include <cstdint>
 
 namespace Qorva::CMM {
@@ -53,3 +54,5 @@ bool invertMatrix3(const sMatrix3& a, sMatrix3& out);
 bool WhitePointFromTemp(sCIExyY& out, int32_t kelvin);
 
 } // namespace Qorva::CMM
+
+Q_DECLARE_METATYPE(Qorva::CMM::sCIELab)

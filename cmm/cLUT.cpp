@@ -1,5 +1,7 @@
 #include "cmm/cLUT.h"
 
+#include "cmm/detail/Fixed16_p.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,18 +11,17 @@ namespace Qorva::CMM {
 
 namespace {
 
-inline int32_t toFixed(uint32_t v) { return int32_t(v + (v + 0x7FFF) / 0xFFFF); }
-inline uint16_t fromFixed(int64_t t) { return uint16_t(std::clamp<int64_t>(t - ((t + 0x7FFF) >> 16), 0, 0xFFFF)); }
+using Detail::fromFixed;
+using Detail::matrixRow;
+using Detail::toFixed;
 
 // y = M x + o on the first three values, in 16.16.
 inline void applyMatrix(const int32_t M[3][3], const int32_t* o, uint16_t* v)
 {
-    const int64_t x0 = toFixed(v[0]), x1 = toFixed(v[1]), x2 = toFixed(v[2]);
+    const int64_t x[3] = { toFixed(v[0]), toFixed(v[1]), toFixed(v[2]) };
     int64_t y[3];
-    for (int i = 0; i < 3; ++i) {
-        const int32_t p = int32_t(uint32_t((M[i][0] * x0 + M[i][1] * x1 + M[i][2] * x2 + 0x8000) >> 16));
-        y[i] = int64_t(p) + (o ? o[i] : 0);
-    }
+    for (int i = 0; i < 3; ++i)
+        y[i] = matrixRow(M, i, x) + (o ? o[i] : 0);
     for (int i = 0; i < 3; ++i)
         v[i] = fromFixed(y[i]);
 }

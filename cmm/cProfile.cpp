@@ -14,6 +14,13 @@ namespace Qorva::CMM {
 namespace {
 const char* kCopyright = "https://qorva.com";
 
+// Signals carry profiles and Lab values under these names.
+const int kMetaTypes = [] {
+    qRegisterMetaType<cProfile::ptr_t>("Qorva::CMM::cProfile::ptr_t");
+    qRegisterMetaType<sCIELab>("Qorva::CMM::sCIELab");
+    return 0;
+}();
+
 void markCorrupt(QDataStream& s)
 {
     if (s.status() == QDataStream::Ok)

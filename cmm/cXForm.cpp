@@ -94,6 +94,12 @@ void evalGamutThenTable(const cXForm& t, const uint16_t* in, uint16_t* out)
     evalTable(t, in, out);
 }
 
+const uint16_t* whiteOf(uint32_t space)
+{
+    const uint16_t* white = nullptr;
+    return endPointsOfSpace(space, &white) > 0 ? white : kZeroWhite;
+}
+
 bool formatSpaceMismatch(uint32_t format, uint32_t space)
 {
     return (format & kSpaceBits) && int((format & kSpaceBits) >> 16) != colorSpaceCode(space);
@@ -335,8 +341,7 @@ cXForm::cXForm(const cProfile* input, uint32_t inFmt, const cProfile* output, ui
         return;
     }
     outputSpace = output->colorSpace;
-    const uint16_t* white = nullptr;
-    outputWhite = endPointsOfSpace(outputSpace, &white) > 0 ? white : kZeroWhite;
+    outputWhite = whiteOf(outputSpace);
     inputIsV4 = input->isV4();
     outputIsV4 = output->isV4();
     inputPCS = input->PCSCode();
@@ -432,8 +437,7 @@ cXForm::cXForm(const std::vector<const cProfile*>& profiles, uint32_t inFmt, uin
         return;
     }
     outputSpace = last->colorSpace;
-    const uint16_t* white = nullptr;
-    outputWhite = endPointsOfSpace(outputSpace, &white) > 0 ? white : kZeroWhite;
+    outputWhite = whiteOf(outputSpace);
     inputIsV4 = first->isV4();
     outputIsV4 = last->isV4();
 
@@ -475,13 +479,8 @@ cXForm::cXForm(const std::vector<const cProfile*>& profiles, uint32_t inFmt, uin
     if (inputSpace == iccSig("RGB ") || inputSpace == iccSig("CMY "))
         T.SetTetrahedral(true);
     precalcLUT.Swap(T);
-    const uint16_t *inWhite = nullptr, *outWhite = nullptr;
-    const int ni = endPointsOfSpace(inputSpace, &inWhite), no = endPointsOfSpace(outputSpace, &outWhite);
-    if (intent != 3 && !(flags & NoWhiteFix) && ni > 0 && no > 0) {
-        uint16_t at[4] = {};
-        std::copy(inWhite, inWhite + ni, at);
-        precalcLUT.PatchLUT(at, outWhite, no, ni);
-    }
+    if (!(flags & NoWhiteFix))
+        FixWhite();
     ChooseEvaluator();
 }
 

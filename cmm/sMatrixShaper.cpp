@@ -3,6 +3,7 @@
 #include "cmm/TagTypes.h"
 #include "cmm/cLUT.h"
 #include "cmm/cProfile.h"
+#include "cmm/detail/Fixed16_p.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,9 +12,10 @@ namespace Qorva::CMM {
 
 namespace {
 
-inline int64_t toFixed(uint32_t v) { return int64_t(v + (v + 0x7FFF) / 0xFFFF); }
-inline uint16_t fromFixed(int64_t t) { return uint16_t(std::clamp<int64_t>(t - ((t + 0x7FFF) >> 16), 0, 0xFFFF)); }
-inline uint16_t toXYZ(int64_t t) { return t < 0 ? 0 : (t < 0x20000 ? uint16_t(t >> 1) : 0xFFFF); }
+using Detail::fromFixed;
+using Detail::matrixRow;
+using Detail::toFixed;
+using Detail::toXYZ;
 
 // The routine of one flag combination: where the values enter the fixed domain, the optional matrix,
 // and how they leave it, with the optional first and last curves.
@@ -37,7 +39,7 @@ void shaperRoutine(const sMatrixShaper& s, const uint16_t* in, uint16_t* out)
     int64_t y[3] = { x[0], x[1], x[2] };
     if constexpr (matrix)
         for (int i = 0; i < 3; ++i)
-            y[i] = int32_t(uint32_t((s.matrix[i][0] * x[0] + s.matrix[i][1] * x[1] + s.matrix[i][2] * x[2] + 0x8000) >> 16));
+            y[i] = matrixRow(s.matrix, i, x);
     for (int i = 0; i < 3; ++i) {
         if constexpr (input && !output) {
             out[i] = toXYZ(y[i]);

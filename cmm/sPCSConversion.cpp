@@ -2,6 +2,7 @@
 
 #include "cmm/Adaptation.h"
 #include "cmm/cLUT.h"
+#include "cmm/detail/Fixed16_p.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -12,15 +13,15 @@ namespace Qorva::CMM {
 
 namespace {
 
-inline uint16_t toXYZ(int64_t t) { return t < 0 ? 0 : (t < 0x20000 ? uint16_t(t >> 1) : 0xFFFF); }
+using Detail::matrixRow;
+using Detail::toXYZ;
 
 void scaleXYZ(const sPCSConversion& s, const uint16_t* in, uint16_t* out)
 {
     const int64_t x[3] = { int64_t(in[0]) * 2, int64_t(in[1]) * 2, int64_t(in[2]) * 2 };
     int64_t y[3];
     for (int i = 0; i < 3; ++i)
-        y[i] = int64_t(int32_t(uint32_t((s.matrix[i][0] * x[0] + s.matrix[i][1] * x[1] + s.matrix[i][2] * x[2] + 0x8000) >> 16)))
-            + s.offset[i];
+        y[i] = matrixRow(s.matrix, i, x) + s.offset[i];
     for (int i = 0; i < 3; ++i)
         out[i] = toXYZ(y[i]);
 }

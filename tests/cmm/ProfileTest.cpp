@@ -624,3 +624,11 @@ TEST(ProfileObject, LutAtoBAndBtoARoundTrip)
     ASSERT_TRUE(v2);
     EXPECT_FALSE(v2->tagValue<cLUT>(iccSig("A2B0"))->flags & cLUT::OutputV4ToV2);
 }
+
+TEST(ProfileObject, MetaTypesAreRegistered)
+{
+    EXPECT_NE(QMetaType::type("Qorva::CMM::cProfile::ptr_t"), int(QMetaType::UnknownType));
+    EXPECT_NE(QMetaType::type("Qorva::CMM::sCIELab"), int(QMetaType::UnknownType));
+    const QVariant v = QVariant::fromValue(createSRGBProfile());
+    EXPECT_TRUE(v.value<cProfile::ptr_t>());
+}
