@@ -30,7 +30,20 @@ constexpr uint32_t iccSig(const char (&s)[5])
 }
 
 // Half away from zero, then toward zero: the engine's one rounding rule.
-inline float roundHalfAway(float v) { return v >= 0 ? float(int64_t(v + 0.5f)) : float(int64_t(v - 0.5f)); }
+inline float roundHalfAway(float v)
+{
+    if (!(v > -4e18f && v < 4e18f))
+        return v; // not a number, or too large to have a fraction
+    return v >= 0 ? float(int64_t(v + 0.5f)) : float(int64_t(v - 0.5f));
+}
+// Rounds half away from zero into a signed 32-bit value, saturating; NaN gives 0.
+inline int32_t roundToInt32(double v)
+{
+    if (!(v == v))
+        return 0;
+    v = v >= 0 ? v + 0.5 : v - 0.5;
+    return v >= 2147483647.0 ? 2147483647 : (v <= -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(v));
+}
 // Rounds and clamps to 0..0xFFFF; NaN gives 0.
 uint16_t roundToWord(float v);
 

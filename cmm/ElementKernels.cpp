@@ -4,6 +4,7 @@
 #include "cmm/ColorMath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <tuple>
 
@@ -44,8 +45,12 @@ struct Elem<float> {
 
 // Engine float Lab: CIE values in memory.
 struct EngineLabFloat {
-    static uint16_t inL(float L) { return uint16_t(roundHalfAway(std::clamp(L, 0.0f, 100.0f) * 652.8f)); }
-    static uint16_t inAB(float a) { return uint16_t(roundHalfAway((std::clamp(a, -128.0f, 127.99610137939453f) + 128.0f) * 256.0f)); }
+    // fmax/fmin take a NaN element to the lower bound.
+    static uint16_t inL(float L) { return uint16_t(roundHalfAway(std::fmin(std::fmax(L, 0.0f), 100.0f) * 652.8f)); }
+    static uint16_t inAB(float a)
+    {
+        return uint16_t(roundHalfAway((std::fmin(std::fmax(a, -128.0f), 127.99610137939453f) + 128.0f) * 256.0f));
+    }
 };
 
 enum Order { OrderNone = 0, OrderReversed = 1, OrderSwapFirst = 2, OrderBoth = 3 };

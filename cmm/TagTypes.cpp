@@ -720,8 +720,7 @@ sCIEXYZ normalisedXYZ(float X, float Y, float Z)
 
 int32_t toS15Fixed16(float v)
 {
-    const double d = double(v) * 65536.0;
-    return int32_t(std::clamp(d >= 0 ? d + 0.5 : d - 0.5, -2147483648.0, 2147483647.0));
+    return roundToInt32(double(v) * 65536.0);
 }
 
 float fromS15Fixed16(int32_t v) { return float(v) * (1.0f / 65536.0f); }

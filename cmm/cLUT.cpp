@@ -123,10 +123,8 @@ void setCurveSet(sCurveSet& set, int32_t n, const sCurve* curves)
 
 void toFixed16(const float in[3], int32_t out[3])
 {
-    for (int i = 0; i < 3; ++i) {
-        const double v = double(in[i]) * 65536.0;
-        out[i] = int32_t(std::clamp(v >= 0 ? v + 0.5 : v - 0.5, -2147483648.0, 2147483647.0));
-    }
+    for (int i = 0; i < 3; ++i)
+        out[i] = roundToInt32(double(in[i]) * 65536.0);
 }
 
 bool isIdentityFixed(const int32_t m[9], float tolerance)

@@ -127,8 +127,7 @@ sPCSConversion sPCSConversion::Build(bool absolute, const Side& in, const Side& 
     for (int r = 0; r < 3; ++r)
         toFixed16(M.m[r], s.matrix[r]);
     for (int k = 0; k < 3; ++k) {
-        const float v = o[k] * 65536.0f;
-        s.offset[k] = int32_t(std::clamp(roundHalfAway(v), -2147483648.0f, 2147483520.0f));
+        s.offset[k] = roundToInt32(double(o[k] * 65536.0f));
     }
     return s;
 }

@@ -160,6 +160,11 @@ TEST(ElementKernels, EngineKernels)
     engineInputKernel(0x40018)(reinterpret_cast<const uint8_t*>(lab), w, 3);
     EXPECT_EQ(w[0], 65280);
     EXPECT_EQ(w[1], 32768);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float notNumbers[3] = { nan, nan, nan };
+    engineInputKernel(0x40018)(reinterpret_cast<const uint8_t*>(notNumbers), w, 3);
+    EXPECT_EQ(w[0], 0);
+    EXPECT_EQ(w[1], 0);
     const float extreme[3] = { 150.0f, 200.0f, -300.0f };
     engineInputKernel(0x40018)(reinterpret_cast<const uint8_t*>(extreme), w, 3);
     EXPECT_EQ(w[0], 65280);
