@@ -398,3 +398,30 @@ TEST(BlackPoint, Detection)
     xyzSpace.colorSpace = iccSig("XYZ ");
     EXPECT_FALSE(blackPointFromColorant(black, &xyzSpace, 0, true, lab.get()));
 }
+
+TEST(Transform, SoftProofing)
+{
+    cProfile::ptr_t srgb = createSRGBProfile();
+    cProfile::ptr_t cmyk = createCMYKProfile();
+    const cXForm proofed(srgb.get(), 0x6001a, srgb.get(), 0x6001a, 1, cXForm::SoftProofing | cXForm::NoPrecalc, cmyk.get(), 1);
+    ASSERT_TRUE(proofed.isValid());
+    EXPECT_TRUE(proofed.proofPreviewLUT.isUsable());
+    const cXForm plain(srgb.get(), 0x6001a, srgb.get(), 0x6001a, 1, cXForm::NoPrecalc, nullptr, 3);
+    const uint16_t blue[16] = { 0, 0, 0xFFFF }, grey[16] = { 0x8000, 0x8000, 0x8000 };
+    uint16_t a[16] = {}, b[16] = {};
+    proofed.Evaluate(blue, a);
+    plain.Evaluate(blue, b);
+    EXPECT_GT(std::abs(int(a[0]) - int(b[0])) + std::abs(int(a[1]) - int(b[1])), 0x1000) << "print blue is duller than screen blue";
+    proofed.Evaluate(grey, a);
+    EXPECT_NEAR(a[0], 0x8000, 0x400);
+    EXPECT_NEAR(a[1], a[2], 0x400) << "grey stays grey";
+    // A proof profile that can neither be simulated nor has preview tables is dropped.
+    cProfile blank;
+    blank.colorSpace = iccSig("CMYK");
+    blank.pcs = iccSig("Lab ");
+    TestSupport::MessageLog log;
+    const cXForm dropped(srgb.get(), 0x6001a, srgb.get(), 0x6001a, 1, cXForm::SoftProofing | cXForm::NoPrecalc, &blank, 1);
+    EXPECT_TRUE(log.contains("Sorry, the proof profile has not previewing capabilities"));
+    EXPECT_TRUE(dropped.isValid());
+    EXPECT_FALSE(dropped.proofPreviewLUT.isUsable());
+}
