@@ -24,15 +24,6 @@ sCIEXYZ sMatrix3::apply(const sCIEXYZ& v) const
         m[2][0] * v.X + m[2][1] * v.Y + m[2][2] * v.Z };
 }
 
-uint16_t roundToWord(float v)
-{
-    if (!(v == v))
-        return 0;
-    v = roundHalfAway(std::fmax(-1.0f, std::fmin(v, 70000.0f)));
-    if (v <= 0)
-        return 0;
-    return v >= 65535.0f ? 0xFFFF : uint16_t(v);
-}
 
 namespace {
 struct SpaceCode { uint32_t sig; int code; };

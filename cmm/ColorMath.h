@@ -44,8 +44,15 @@ inline int32_t roundToInt32(double v)
     v = v >= 0 ? v + 0.5 : v - 0.5;
     return v >= 2147483647.0 ? 2147483647 : (v <= -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(v));
 }
-// Rounds and clamps to 0..0xFFFF; NaN gives 0.
-uint16_t roundToWord(float v);
+// Rounds half away from zero and clamps to 0..0xFFFF; NaN gives 0.
+inline uint16_t roundToWord(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 65534.5f)
+        return 0xFFFF;
+    return uint16_t(v + 0.5f);
+}
 
 int colorSpaceCode(uint32_t signature);
 int channelsOfSpace(uint32_t signature);

@@ -227,7 +227,10 @@ void interpTrilinear(const sInterpParams& p, const uint16_t* in, uint16_t* out, 
     }
 }
 
-void interpTetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* G)
+namespace {
+// NO output channels known at compile time (0: read from the parameters).
+template <int NO>
+void tetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* G)
 {
     const Axis X(in[0], p.domain, p.strides[2]), Y(in[1], p.domain, p.strides[1]), Z(in[2], p.domain, p.strides[0]);
     const uint32_t rx = X.r, ry = Y.r, rz = Z.r;
@@ -238,7 +241,7 @@ void interpTetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out
         out[j] = uint16_t(c0 + int32_t(sum) / 0xFFFF);
     };
 #define QCMM_D(a, b, c) int32_t(G[a + b + c + j])
-    const int32_t n = p.outputs;
+    const int32_t n = NO ? NO : p.outputs;
     if (rx >= ry && ry >= rz) {
         for (int32_t j = 0; j < n; ++j) {
             const int32_t c0 = QCMM_D(X0, Y0, Z0);
@@ -277,6 +280,17 @@ void interpTetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out
         }
     }
 #undef QCMM_D
+}
+} // namespace
+
+void interpTetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* G)
+{
+    switch (p.outputs) {
+    case 1: tetrahedral<1>(p, in, out, G); break;
+    case 3: tetrahedral<3>(p, in, out, G); break;
+    case 4: tetrahedral<4>(p, in, out, G); break;
+    default: tetrahedral<0>(p, in, out, G); break;
+    }
 }
 
 namespace {
