@@ -19,10 +19,9 @@ void markCorrupt(QDataStream& s)
         s.setStatus(QDataStream::ReadCorruptData);
 }
 
-template <class... A>
-std::nullptr_t fail(QDataStream& s, const char* fmt, A... args)
+// A reader's failure: its message is written at the call, then the stream is marked corrupt.
+std::nullptr_t corrupt(QDataStream& s)
 {
-    qCCritical(lcCMM, fmt, args...);
     markCorrupt(s);
     return nullptr;
 }
@@ -93,24 +92,24 @@ TagValuePtr readText(sTagIO& io, qint64 size)
         if (size == 8)
             return std::make_unique<TagValue>(QString());
         if (size < 8 || size > io.limit)
-            return fail(s, "Invalid plane text structure\n");
+            { qCCritical(lcCMM, "Invalid plane text structure\n"); return corrupt(s); }
         QByteArray bytes(int(size - 8), '\0');
         if (!readBytes(s, bytes.data(), size - 8))
-            return fail(s, "Invalid plane text structure\n");
+            { qCCritical(lcCMM, "Invalid plane text structure\n"); return corrupt(s); }
         const int nul = bytes.indexOf('\0');
         return std::make_unique<TagValue>(QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes));
     }
     if (base.sig == iccSig("desc")) {
         if (size - 8 < 4)
-            return fail(s, "Invalid TextDescriptionType structure\n");
+            { qCCritical(lcCMM, "Invalid TextDescriptionType structure\n"); return corrupt(s); }
         const qint64 n = u32(s);
         if (size - 12 < n || n > io.limit - 12)
-            return fail(s, "Invalid TextDescriptionType structure\n");
+            { qCCritical(lcCMM, "Invalid TextDescriptionType structure\n"); return corrupt(s); }
         if (n == 0)
             return std::make_unique<TagValue>(QString());
         QByteArray bytes(int(n), '\0');
         if (!readBytes(s, bytes.data(), n))
-            return fail(s, "Invalid TextDescriptionType structure\n");
+            { qCCritical(lcCMM, "Invalid TextDescriptionType structure\n"); return corrupt(s); }
         const int nul = bytes.indexOf('\0');
         return std::make_unique<TagValue>(QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes));
     }
@@ -147,7 +146,7 @@ TagValuePtr readText(sTagIO& io, qint64 size)
         s.resetStatus();
         return std::make_unique<TagValue>(QString::fromUtf16(text.data(), int(units)));
     }
-    return fail(s, "Bad tag signature %x found\n", base.sig);
+    { qCCritical(lcCMM, "Bad tag signature %x found\n", base.sig); return corrupt(s); }
 }
 
 bool writeText(sTagIO& io)
@@ -188,7 +187,7 @@ TagValuePtr readCurveBody(QDataStream& s, uint32_t type, sCurve& c)
     if (type == iccSig("curv") || type == kCurvOld) {
         const uint32_t n = u32(s);
         if (n > 65535)
-            return fail(s, "Too large curve table: %d items.\n", int(n));
+            { qCCritical(lcCMM, "Too large curve table: %d items.\n", int(n)); return corrupt(s); }
         if (n == 0) {
             c.type = 0;
             c.table = { 0, 0xFFFF };
@@ -205,7 +204,7 @@ TagValuePtr readCurveBody(QDataStream& s, uint32_t type, sCurve& c)
         const uint16_t t = u16(s);
         u16(s);
         if (t >= 5)
-            return fail(s, "Unknown parametric curve type '%d' found.\n", int(t));
+            { qCCritical(lcCMM, "Unknown parametric curve type '%d' found.\n", int(t)); return corrupt(s); }
         float p[10] = {};
         const int k = parametricParamCount(t + 1);
         for (int i = 0; i < k; ++i)
@@ -213,9 +212,9 @@ TagValuePtr readCurveBody(QDataStream& s, uint32_t type, sCurve& c)
         if (s.status() != QDataStream::Ok)
             return nullptr;
         if (!buildParametricCurveChecked(c, 4096, t + 1, p))
-            return fail(s, "Invalid parametric curve parameters (type %d).\n", int(t));
+            { qCCritical(lcCMM, "Invalid parametric curve parameters (type %d).\n", int(t)); return corrupt(s); }
     } else {
-        return fail(s, "Bad tag signature %x found\n", type);
+        { qCCritical(lcCMM, "Bad tag signature %x found\n", type); return corrupt(s); }
     }
     c.checksum = c.calcChecksum();
     if (s.status() != QDataStream::Ok) {
@@ -286,33 +285,33 @@ TagValuePtr readLut16(sTagIO& io, cLUT& lut)
     readMatrix9(s, m);
     const int n = u16(s), mo = u16(s);
     if (s.status() != QDataStream::Ok)
-        return fail(s, "Invalid LUT structure\n");
+        { qCCritical(lcCMM, "Invalid LUT structure\n"); return corrupt(s); }
     if (i < 1 || i > kMaxChannels || o < 1 || o > kMaxChannels)
-        return fail(s, "Unsupported LUT channel count %d->%d\n", i, o);
+        { qCCritical(lcCMM, "Unsupported LUT channel count %d->%d\n", i, o); return corrupt(s); }
     if (g != 0 && !canInterpolate(i))
-        return fail(s, "Unsupported CLUT input count %d\n", i);
+        { qCCritical(lcCMM, "Unsupported CLUT input count %d\n", i); return corrupt(s); }
     const qint64 room = io.limit - 52 - 2 * qint64(n) * i - 2 * qint64(mo) * o;
     const qint64 cells = gridEntries(g, i, o, room / 2);
     if (room < 0 || cells < 0)
-        return fail(s, "Truncated LUT table\n");
+        { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
     lut.SetGrid(g, i, o, false);
     sCurve curves[kMaxChannels];
     if (n != 0) {
         for (int c = 0; c < i; ++c) {
             curves[c].table.resize(size_t(n));
             if (!readU16Array(s, curves[c].table.data(), n))
-                return fail(s, "Truncated LUT table\n");
+                { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
         }
         if (!isLinearTableSet(curves, i))
             lut.SetCurves(1, curves);
     }
     if (!readU16Array(s, lut.table.data(), qint64(lut.table.size())))
-        return fail(s, "Truncated LUT table\n");
+        { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
     if (mo != 0) {
         for (int c = 0; c < o; ++c) {
             curves[c].table.resize(size_t(mo));
             if (!readU16Array(s, curves[c].table.data(), mo))
-                return fail(s, "Truncated LUT table\n");
+                { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
         }
         if (!isLinearTableSet(curves, o))
             lut.SetCurves(2, curves);
@@ -330,16 +329,16 @@ TagValuePtr readLut8(sTagIO& io, cLUT& lut)
     int32_t m[9];
     readMatrix9(s, m);
     if (s.status() != QDataStream::Ok)
-        return fail(s, "Invalid LUT structure\n");
+        { qCCritical(lcCMM, "Invalid LUT structure\n"); return corrupt(s); }
     const int i = std::min(fi, 16), o = std::min(fo, 16), g = std::min(fg, 100);
     if (i < 1 || o < 1)
-        return fail(s, "Unsupported LUT channel count %d->%d\n", i, o);
+        { qCCritical(lcCMM, "Unsupported LUT channel count %d->%d\n", i, o); return corrupt(s); }
     if (g != 0 && !canInterpolate(i))
-        return fail(s, "Unsupported CLUT input count %d\n", i);
+        { qCCritical(lcCMM, "Unsupported CLUT input count %d\n", i); return corrupt(s); }
     const qint64 room = io.limit - 48 - 256 * qint64(i) - 256 * qint64(o);
     const qint64 cells = gridEntries(g, i, o, room);
     if (room < 0 || cells < 0)
-        return fail(s, "Truncated LUT table\n");
+        { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
     lut.SetGrid(g, i, o, false);
     std::vector<uint8_t> raw(256);
     sCurve curves[kMaxChannels];
@@ -354,16 +353,16 @@ TagValuePtr readLut8(sTagIO& io, cLUT& lut)
         return true;
     };
     if (!readTables(i))
-        return fail(s, "Truncated LUT table\n");
+        { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
     if (!isLinearTableSet(curves, i))
         lut.SetCurves(1, curves);
     std::vector<uint8_t> grid(lut.table.size());
     if (!readBytes(s, reinterpret_cast<char*>(grid.data()), qint64(grid.size())))
-        return fail(s, "Truncated LUT table\n");
+        { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
     for (size_t k = 0; k < grid.size(); ++k)
         lut.table[k] = uint16_t(grid[k] * 257);
     if (!readTables(o))
-        return fail(s, "Truncated LUT table\n");
+        { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
     if (!isLinearTableSet(curves, o))
         lut.SetCurves(2, curves);
     if (i == 3 && !isIdentityFixed(m, 1e-4f))
@@ -449,12 +448,12 @@ TagValuePtr readLutAB(sTagIO& io, cLUT& lut, bool aToB)
     for (auto& v : off)
         v = u32(s);
     if (s.status() != QDataStream::Ok)
-        return fail(s, "Invalid LUT structure\n");
+        { qCCritical(lcCMM, "Invalid LUT structure\n"); return corrupt(s); }
     if (i < 1 || i > kMaxChannels || o < 1 || o > kMaxChannels)
-        return fail(s, "Unsupported LUT channel count %d->%d\n", i, o);
+        { qCCritical(lcCMM, "Unsupported LUT channel count %d->%d\n", i, o); return corrupt(s); }
     for (uint32_t v : off)
         if (v != 0 && (v < 32 || qint64(v) >= io.limit))
-            return fail(s, "Invalid LUT element offset %u\n", v);
+            { qCCritical(lcCMM, "Invalid LUT element offset %u\n", v); return corrupt(s); }
     lut.inputs = i;
     lut.outputs = o;
     sCurve curves[kMaxChannels];
@@ -468,7 +467,7 @@ TagValuePtr readLutAB(sTagIO& io, cLUT& lut, bool aToB)
     }
     if (off[1]) {
         if ((aToB ? o : i) < 3)
-            return fail(s, "Matrix element needs three channels\n");
+            { qCCritical(lcCMM, "Matrix element needs three channels\n"); return corrupt(s); }
         if (!seekElement(off[1]))
             return nullptr;
         int32_t m[9], offset[3];
@@ -476,7 +475,7 @@ TagValuePtr readLutAB(sTagIO& io, cLUT& lut, bool aToB)
         for (auto& v : offset)
             v = int32_t(u32(s));
         if (s.status() != QDataStream::Ok)
-            return fail(s, "Invalid LUT structure\n");
+            { qCCritical(lcCMM, "Invalid LUT structure\n"); return corrupt(s); }
         lut.SetMatrix(aToB ? cLUT::HasMatrix4 : cLUT::HasMatrix3, m, offset);
     }
     if (off[2]) {
@@ -490,7 +489,7 @@ TagValuePtr readLutAB(sTagIO& io, cLUT& lut, bool aToB)
             return nullptr;
         uint8_t head[20];
         if (!readBytes(s, reinterpret_cast<char*>(head), 20))
-            return fail(s, "Invalid CLUT structure\n");
+            { qCCritical(lcCMM, "Invalid CLUT structure\n"); return corrupt(s); }
         const int g = head[0], precision = head[16];
         if (precision != 1 && precision != 2) {
             qCCritical(lcCMM, "Unknow CLUT precission of %d\n", precision);
@@ -498,19 +497,19 @@ TagValuePtr readLutAB(sTagIO& io, cLUT& lut, bool aToB)
             return nullptr;
         }
         if (g != 0 && !canInterpolate(i))
-            return fail(s, "Unsupported CLUT input count %d\n", i);
+            { qCCritical(lcCMM, "Unsupported CLUT input count %d\n", i); return corrupt(s); }
         const qint64 cells = gridEntries(g, i, o, (io.limit - off[3] - 20) / precision);
         if (cells < 0)
-            return fail(s, "Truncated LUT table\n");
+            { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
         lut.SetGrid(g, i, o, false);
         lut.precision = precision;
         if (precision == 2) {
             if (!readU16Array(s, lut.table.data(), qint64(lut.table.size())))
-                return fail(s, "Truncated LUT table\n");
+                { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
         } else {
             std::vector<uint8_t> raw(lut.table.size());
             if (!readBytes(s, reinterpret_cast<char*>(raw.data()), qint64(raw.size())))
-                return fail(s, "Truncated LUT table\n");
+                { qCCritical(lcCMM, "Truncated LUT table\n"); return corrupt(s); }
             for (size_t k = 0; k < raw.size(); ++k)
                 lut.table[k] = uint16_t(raw[k] * 257);
         }
@@ -549,7 +548,7 @@ TagValuePtr readLut(sTagIO& io)
     else if (base.sig == iccSig("mBA "))
         ok = readLutAB(io, lut, false);
     else
-        return fail(s, "Bad tag signature %x found\n", base.sig);
+        { qCCritical(lcCMM, "Bad tag signature %x found\n", base.sig); return corrupt(s); }
     if (!ok)
         return nullptr;
     if (s.status() != QDataStream::Ok)
@@ -557,7 +556,7 @@ TagValuePtr readLut(sTagIO& io)
     lut.tagType = base.sig;
     lut.ChooseEvaluator();
     if (!lut.evaluator)
-        return fail(s, "LUT cannot be evaluated\n");
+        { qCCritical(lcCMM, "LUT cannot be evaluated\n"); return corrupt(s); }
     return std::make_unique<TagValue>(std::move(lut));
 }
 
@@ -786,7 +785,7 @@ TagValuePtr tagRead(sTagIO& io, qint64 size)
         if (!readTagBase(s, base))
             return nullptr;
         if (base.sig != iccSig("XYZ ") && base.sig != kXYZOld)
-            return fail(s, "Bad tag signature %x found\n", base.sig);
+            { qCCritical(lcCMM, "Bad tag signature %x found\n", base.sig); return corrupt(s); }
         const float X = s15(s), Y = s15(s), Z = s15(s);
         return std::make_unique<TagValue>(normalisedXYZ(X, Y, Z));
     }
@@ -795,9 +794,9 @@ TagValuePtr tagRead(sTagIO& io, qint64 size)
         if (!readTagBase(s, base))
             return nullptr;
         if (base.sig != iccSig("sf32"))
-            return fail(s, "Bad tag signature %x found\n", base.sig);
+            { qCCritical(lcCMM, "Bad tag signature %x found\n", base.sig); return corrupt(s); }
         if (size < 44 || size > 55)
-            return fail(s, "Bad array size of %lu entries.\n", (unsigned long)(size / 12));
+            { qCCritical(lcCMM, "Bad array size of %lu entries.\n", (unsigned long)(size / 12)); return corrupt(s); }
         sMatrix3 m;
         for (auto& row : m.m)
             for (float& v : row)
@@ -811,11 +810,11 @@ TagValuePtr tagRead(sTagIO& io, qint64 size)
         if (!readTagBase(s, base))
             return nullptr;
         if (base.sig != iccSig("chrm"))
-            return fail(s, "Bad tag signature %x found\n", base.sig);
+            { qCCritical(lcCMM, "Bad tag signature %x found\n", base.sig); return corrupt(s); }
         const int channels = u16(s);
         u16(s);
         if (channels != 3)
-            return fail(s, "Bad channels count %d.\n", channels);
+            { qCCritical(lcCMM, "Bad channels count %d.\n", channels); return corrupt(s); }
         sChromaticity c;
         for (auto& ch : c.channels) {
             ch.x = s15(s);
@@ -829,7 +828,7 @@ TagValuePtr tagRead(sTagIO& io, qint64 size)
         if (!readTagBase(s, base))
             return nullptr;
         if (base.sig != iccSig("dtim"))
-            return fail(s, "Bad tag signature %x found\n", base.sig);
+            { qCCritical(lcCMM, "Bad tag signature %x found\n", base.sig); return corrupt(s); }
         uint16_t d[6];
         for (auto& v : d)
             v = u16(s);

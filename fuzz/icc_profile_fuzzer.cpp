@@ -42,5 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint16_t in[16] = { 0, 0x4000, 0x8000, 0xC000, 0xFFFF }, out[16] = {};
         cInternalProcessing(&t, device, 0x1a).process(in, out, 1);
     }
+    // As the output side too.
+    const cXForm back(srgb.get(), 0x1a, p.get(), device, 1, cXForm::NoPrecalc, nullptr, 3);
+    if (back.isValid()) {
+        uint16_t in[16] = { 0x1000, 0x8000, 0xF000 }, out[16] = {};
+        cInternalProcessing(&back, 0x1a, device).process(in, out, 1);
+    }
     return 0;
 }
