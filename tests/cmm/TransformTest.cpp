@@ -425,3 +425,32 @@ TEST(Transform, SoftProofing)
     EXPECT_TRUE(dropped.isValid());
     EXPECT_FALSE(dropped.proofPreviewLUT.isUsable());
 }
+
+TEST(Transform, TagChoice)
+{
+    cProfile::ptr_t srgb = createSRGBProfile();
+    cProfile::ptr_t lab = labD50();
+    // An A2B0 that maps every colour to XYZ black: used by default, ignored with IgnoreInputLUT.
+    cProfile::ptr_t withTable = createSRGBProfile();
+    const cLUT black(2, 3, 3, false);
+    withTable->setTag(iccSig("A2B0"), black);
+    const uint16_t red[16] = { 0xFFFF, 0, 0 };
+    uint16_t a[16] = {}, b[16] = {}, c[16] = {};
+    cXForm(withTable.get(), 0x6001a, lab.get(), 0x4001a, 0, cXForm::NoPrecalc, nullptr, 3).Evaluate(red, a);
+    EXPECT_EQ(a[0], 0);
+    cXForm(withTable.get(), 0x6001a, lab.get(), 0x4001a, 0, cXForm::NoPrecalc | cXForm::IgnoreInputLUT, nullptr, 3).Evaluate(red, b);
+    cXForm(srgb.get(), 0x6001a, lab.get(), 0x4001a, 0, cXForm::NoPrecalc, nullptr, 3).Evaluate(red, c);
+    EXPECT_GT(b[0], 0x6000);
+    EXPECT_EQ(std::memcmp(b, c, 6), 0);
+    // Relative colorimetric without A2B1 falls back to A2B0.
+    cXForm(withTable.get(), 0x6001a, lab.get(), 0x4001a, 1, cXForm::NoPrecalc, nullptr, 3).Evaluate(red, a);
+    EXPECT_EQ(a[0], 0);
+    // An abstract output profile without B2A0 is used through its A2B0.
+    cProfile::ptr_t abstract = labD50();
+    abstract->tags.erase(int32_t(iccSig("B2A0")));
+    const cXForm toAbstract(lab.get(), 0x4001a, abstract.get(), 0x4001a, 0, cXForm::NoPrecalc, nullptr, 3);
+    ASSERT_TRUE(toAbstract.isValid());
+    const uint16_t mid[16] = { 0x8000, 0x7000, 0x9000 };
+    toAbstract.Evaluate(mid, a);
+    EXPECT_EQ(std::memcmp(a, mid, 6), 0);
+}
