@@ -88,7 +88,6 @@ uint32_t cmmFormat(const Detail::PixelFormat& f)
     const uint32_t colour = set & 0x1ffe;
     uint32_t space;
     int channels;
-    std::initializer_list<int> canonical;
     static constexpr int gray[] = { 1 }, rgb[] = { 2, 3, 4 }, cmyk[] = { 5, 6, 7, 8 }, lab[] = { 9, 10, 11 };
     const int* ids;
     switch (colour) {
@@ -98,7 +97,6 @@ uint32_t cmmFormat(const Detail::PixelFormat& f)
     case 0xe00: space = 4; channels = 3; ids = lab; break;
     default: return 0;
     }
-    (void)canonical;
     uint32_t reversed = 0;
     if (channels > 1) {
         bool forward = true, backward = true;

@@ -183,18 +183,36 @@ bool isSingle(uint32_t code) { return cColorFormat(code).colorChannels() == 1; }
 
 } // namespace
 
+namespace {
+
+// Plain input of a format; a single colour channel is replicated to three working values.
+template <class T>
+InputKernel plainInput(uint32_t code, int order)
+{
+    if (isSingle(code) && order == OrderNone)
+        return unpackGray<T, false>;
+    if (isSingle(code) && order == OrderReversed)
+        return unpackGray<T, true>;
+    return inputByOrder<T, Space::Plain>(order);
+}
+
+// The engine handles 8-bit, 16-bit and float elements only.
+bool engineSize(uint32_t code)
+{
+    if ((code & 7) <= 2)
+        return true;
+    qCCritical(lcCMM).noquote().nospace() << "Unsupported bytes size:" << (code & 7);
+    return false;
+}
+
+} // namespace
+
 InputKernel frontInputKernel(uint32_t code)
 {
     const int order = orderOf(code);
     return forElement(code & 7, [&](auto t) -> InputKernel {
         using T = decltype(t);
-        if (isLab(code))
-            return inputByOrder<T, Space::Lab>(order);
-        if (isSingle(code) && order == OrderNone)
-            return unpackGray<T, false>;
-        if (isSingle(code) && order == OrderReversed)
-            return unpackGray<T, true>;
-        return inputByOrder<T, Space::Plain>(order);
+        return isLab(code) ? inputByOrder<T, Space::Lab>(order) : plainInput<T>(code, order);
     });
 }
 
@@ -212,19 +230,9 @@ InputKernel engineInputKernel(uint32_t code)
     const int order = orderOf(code);
     if (isLab(code) && (code & 7) == 0)
         return inputByOrder<float, Space::EngineLab>(order);
-    const uint32_t size = code & 7;
-    if (size > 2) {
-        qCCritical(lcCMM).noquote().nospace() << "Unsupported bytes size:" << size;
+    if (!engineSize(code))
         return nullptr;
-    }
-    return forElement(size, [&](auto t) -> InputKernel {
-        using T = decltype(t);
-        if (isSingle(code) && order == OrderNone)
-            return unpackGray<T, false>;
-        if (isSingle(code) && order == OrderReversed)
-            return unpackGray<T, true>;
-        return inputByOrder<T, Space::Plain>(order);
-    });
+    return forElement(code & 7, [&](auto t) -> InputKernel { return plainInput<decltype(t)>(code, order); });
 }
 
 OutputKernel engineOutputKernel(uint32_t code)
@@ -232,13 +240,11 @@ OutputKernel engineOutputKernel(uint32_t code)
     const int order = orderOf(code);
     if (isLab(code) && (code & 7) == 0)
         return outputByOrder<float, Space::EngineLab>(order);
-    const uint32_t size = code & 7;
-    if (size > 2) {
-        qCCritical(lcCMM).noquote().nospace() << "Unsupported bytes size:" << size;
+    if (!engineSize(code))
         return nullptr;
-    }
-    return forElement(size, [&](auto t) -> OutputKernel {
+    return forElement(code & 7, [&](auto t) -> OutputKernel {
         using T = decltype(t);
+        // The engine's gray output writes the one gray value, without replication.
         if (isSingle(code) && order == OrderNone)
             return packGray<T, false>;
         if (isSingle(code) && order == OrderReversed)
