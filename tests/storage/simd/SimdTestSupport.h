@@ -328,3 +328,17 @@ inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 } // namespace Qorva::DataStorage::Simd::Test
+
+namespace Qorva::DataStorage::Simd::Test {
+
+// Calls f(value, tuples) for every uniform value of type U (factor or opacity): the first value with
+// the full set of input tuples, the others with reduced random sets.
+template <int U, class F>
+void forEachUniform(const Tuples& full, int inputs, std::uint64_t seed, F&& f)
+{
+    const auto values = uniformValues<U>();
+    for (std::size_t k = 0; k < values.size(); ++k)
+        f(values[k], k == 0 ? full : makeTuples(inputs, true, seed + k));
+}
+
+} // namespace Qorva::DataStorage::Simd::Test
