@@ -6,4 +6,7 @@ set(QORVA_STORAGE_SIMD_TESTS
   ${CMAKE_CURRENT_SOURCE_DIR}/simd/MulKernelTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/simd/AlphaKernelTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/simd/InvertKernelTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/simd/IpolMaskKernelTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/simd/IpolFactorKernelTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/simd/IpolMaskFactorKernelTest.cpp
 )
