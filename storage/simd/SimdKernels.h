@@ -111,7 +111,7 @@ int convertU8ToFloat(int count, void* dst, const void* src);
 int convertU16ToFloat(int count, void* dst, const void* src);
 
 // ---- Entry lookup by type codes ------------------------------------------------------------------
-// nullptr for a combination that has no member (only the factor family has gaps).
+// nullptr for a combination that has no member (only the factor family has gaps: isIpolFactorMember).
 
 template <int D, int A, int B>
 inline constexpr void (*mulKernelEntry)(const int*, Elem<D>*, const Elem<A>*, const Elem<B>*) = nullptr;
@@ -168,6 +168,15 @@ QORVA_SIMD_PAIRS(QORVA_SIMD_LOOKUP_INVERT_)
 QORVA_SIMD_QUADS(QORVA_SIMD_LOOKUP_MASK_)
 QORVA_SIMD_FACTOR_QUADS(QORVA_SIMD_LOOKUP_FACTOR_)
 QORVA_SIMD_QUADS(QORVA_SIMD_LOOKUP_MASK_FACTOR_)
+
+// Whether <f, d, x1, x2> is a member of the factor family (the address of an entry is no constant
+// expression in every build, so callers test this instead of comparing the lookup with nullptr).
+template <int F, int D, int X1, int X2>
+inline constexpr bool isIpolFactorMember = false;
+#define QORVA_SIMD_FACTOR_MEMBER_(F, D, A, B) \
+    template <>                                \
+    inline constexpr bool isIpolFactorMember<codeOf<F>, codeOf<D>, codeOf<A>, codeOf<B>> = true;
+QORVA_SIMD_FACTOR_QUADS(QORVA_SIMD_FACTOR_MEMBER_)
 
 // The factor table holds exactly the members that the mixing functors reach: factor type
 // combine(combine(x1, x2), m) for some mask type m.

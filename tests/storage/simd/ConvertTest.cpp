@@ -31,7 +31,7 @@ template <class F>
 void forEachConverter(F&& f)
 {
     forEachCombination<2>([&]<int D, int S>() {
-        if constexpr (converter<D, S>() != nullptr)
+        if constexpr (D != S)
             f.template operator()<D, S>();
     });
 }
@@ -140,7 +140,7 @@ TEST(SimdConvert, WorkedExamples)
     };
     for (const auto& e : examples) {
         withMember<2>(e.types, [&]<int D, int S>() {
-            if constexpr (converter<D, S>() != nullptr) {
+            if constexpr (D != S) {
                 expectExample<D>(memberName("convert", S) + "_to_" + typeName(D) + " " + show(element<S>(e.v)),
                                  [](const int* size, Elem<D>* dst, const Elem<S>* src) { converter<D, S>()(size[0], dst, src); },
                                  [](R::Trace& t, Elem<S> v) { return R::convert<D, S>(v, t); }, e.want, e.scalar,

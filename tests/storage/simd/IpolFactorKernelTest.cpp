@@ -14,7 +14,7 @@ template <std::size_t... I>
 constexpr bool factorTableIsComplete(std::index_sequence<I...>)
 {
     constexpr auto code = [](std::size_t i, int shift) { return typeCodeAt(int(i / shift % 3)); };
-    return (((ipolFactorKernelEntry<code(I, 27), code(I, 9), code(I, 3), code(I, 1)> != nullptr)
+    return ((isIpolFactorMember<code(I, 27), code(I, 9), code(I, 3), code(I, 1)>
              == factorMemberExpected(code(I, 27), code(I, 3), code(I, 1)))
             && ...);
 }
@@ -25,7 +25,7 @@ TEST(SimdIpolFactorKernel, EveryMemberEqualsTheFactorMix)
     const Tuples full = makeTuples(2, false, 8);
     int members = 0;
     forEachCombination<4>([&]<int F, int D, int X1, int X2>() {
-        if constexpr (ipolFactorKernelEntry<F, D, X1, X2> != nullptr) {
+        if constexpr (isIpolFactorMember<F, D, X1, X2>) {
             ++members;
             forEachUniform<F>(full, 2, 80, [&](Elem<F> factor, const Tuples& tuples) {
                 checkMember<D, X1, X2>(memberName("ipolFactorKernel", F, D, X1, X2) + " factor " + show(factor),
@@ -111,7 +111,7 @@ TEST(SimdIpolFactorKernel, WorkedExamples)
     };
     for (const auto& e : examples) {
         withMember<4>(e.types, [&]<int F, int D, int X1, int X2>() {
-            if constexpr (ipolFactorKernelEntry<F, D, X1, X2> != nullptr) {
+            if constexpr (isIpolFactorMember<F, D, X1, X2>) {
                 const Elem<F> factor = element<F>(e.factor);
                 expectExample<D>(memberName("ipolFactorKernel", F, D, X1, X2) + " " + show(element<X1>(e.x1)) + ", "
                                      + show(element<X2>(e.x2)) + " by " + show(factor),

@@ -22,6 +22,7 @@ struct Trace {
     Path path = Path::Kernel;
     bool diverged = false; // a float → integer conversion differs between the paths
     bool signedZero = false; // the scalar loop's +0.0 additions changed a -0.0 result
+    bool track = true; // compute both paths to record divergence (off for timing the scalar loop)
 };
 
 inline const float c8 = std::bit_cast<float>(0x3B808081u);
@@ -69,6 +70,8 @@ Elem<To> convert(Elem<From> v, Trace& trace)
         return v;
     } else if constexpr (From == kFloat) {
         const auto on = [&](Path p) { return To == kU8 ? Elem<To>(floatToU8(v, p)) : Elem<To>(floatToU16(v, p)); };
+        if (!trace.track)
+            return on(trace.path);
         const Elem<To> kernel = on(Path::Kernel);
         const Elem<To> scalar = on(Path::Scalar);
         trace.diverged |= kernel != scalar;
