@@ -1,6 +1,9 @@
-// SSE2 kernels beside a plain scalar loop of the same formula and beside memcpy of the same bytes,
-// on one 64 x 64 tile (4096 elements, warm in cache) and on a 6000 x 4000 channel stored as tiles.
-// Figures are elements per nanosecond (best of several runs) and the kernel's speed-up.
+// SSE2 kernels beside a plain scalar loop of the same formula (the scalar path of the test model) and
+// beside memcpy of the same bytes (half of what the kernel reads and writes, copied: the same
+// traffic), on one 64 x 64 tile (4096 elements, warm in cache) and on a 6000 x 4000 channel stored
+// as 64 x 64 tiles. Figures are elements per nanosecond (best of several runs) and the kernel's
+// speed-up over the scalar loop. The kernels' aligned path writes with non-temporal stores and ends
+// with a store fence, so even a warm tile goes out to memory.
 //
 // Run: build/bin/bench_simd [filter]   (a filter keeps the rows whose name contains it)
 

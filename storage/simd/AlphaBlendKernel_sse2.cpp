@@ -1,6 +1,7 @@
 // Union of two coverages, the second weighted by the opacity, in single precision:
 // P = B · o; R = (P + A) - P · A, with A and B the unit values of a and b; the opacity is used as
 // given (neither clamped nor quantised).
+// A float becomes 8 or 16 bits rounded to nearest with ties to even; the scalar loops add 0.5 and truncate.
 
 #include "storage/simd/SimdFrame_sse2.h"
 #include "storage/simd/SimdKernels.h"
@@ -25,12 +26,8 @@ void alphaBlendKernel(const int* size, int step, float opacity, D* dst, const A*
     drive<kFloat>(size, step, UnionWithOpacity { _mm_set1_ps(opacity) }, dst, a, b);
 }
 
-#define QORVA_BLEND_DEFINE(D, A, B)                                \
-    extern "C" void QORVA_SIMD_ALPHA_BLEND_ENTRY(D, A, B)          \
-    {                                                              \
-        QORVA_SIMD_EXPECT_WIDTH(size);                             \
-        alphaBlendKernel(size, kStep, opacity, dst, a, b);         \
-    }
+#define QORVA_BLEND_DEFINE(D, A, B) \
+    QORVA_SIMD_DEFINE_ENTRY(QORVA_SIMD_ALPHA_BLEND_ENTRY(D, A, B), alphaBlendKernel(size, kStep, opacity, dst, a, b))
 QORVA_SIMD_TRIPLES(QORVA_BLEND_DEFINE)
 
 } // namespace Qorva::DataStorage::Simd

@@ -1,6 +1,7 @@
 // Mix of two channels through a mask scaled by a factor, all in W = combine(X1, X2, M), the type of
 // the factor: m' = mask scaled by the factor (u8 (m · f + 127) / 255, u16 (m · f + 32767) / 65535,
 // float f · m), then the mix of x1 and x2 by m' as for the mask mix.
+// A float becomes 8 or 16 bits rounded to nearest with ties to even; the scalar loops add 0.5 and truncate.
 
 #include "storage/simd/SimdFrame_sse2.h"
 #include "storage/simd/SimdKernels.h"
@@ -25,12 +26,8 @@ void ipolMaskFactorKernel(const int* size, int step, F factor, D* dst, const X1*
     drive<W>(size, step, MixByScaledMask<W> { uniform<W>(factor) }, dst, x1, x2, mask);
 }
 
-#define QORVA_IPOL_MASK_FACTOR_DEFINE(D, X1, X2, M)                    \
-    extern "C" void QORVA_SIMD_IPOL_MASK_FACTOR_ENTRY(D, X1, X2, M)    \
-    {                                                                  \
-        QORVA_SIMD_EXPECT_WIDTH(size);                                 \
-        ipolMaskFactorKernel(size, kStep, factor, dst, x1, x2, mask);  \
-    }
+#define QORVA_IPOL_MASK_FACTOR_DEFINE(D, X1, X2, M) \
+    QORVA_SIMD_DEFINE_ENTRY(QORVA_SIMD_IPOL_MASK_FACTOR_ENTRY(D, X1, X2, M), ipolMaskFactorKernel(size, kStep, factor, dst, x1, x2, mask))
 QORVA_SIMD_QUADS(QORVA_IPOL_MASK_FACTOR_DEFINE)
 
 } // namespace Qorva::DataStorage::Simd

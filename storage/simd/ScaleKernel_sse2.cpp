@@ -21,12 +21,8 @@ void scaleKernel(const int* size, int step, float opacity, D* dst, const S* src)
     drive<C>(size, step, ScaleBy<C> { uniform<C>(opacity) }, dst, src);
 }
 
-#define QORVA_SCALE_DEFINE(D, S)                              \
-    extern "C" void QORVA_SIMD_SCALE_ENTRY(D, S)              \
-    {                                                         \
-        QORVA_SIMD_EXPECT_WIDTH(size);                        \
-        scaleKernel(size, kStep, opacity, dst, src);          \
-    }
+#define QORVA_SCALE_DEFINE(D, S) \
+    QORVA_SIMD_DEFINE_ENTRY(QORVA_SIMD_SCALE_ENTRY(D, S), scaleKernel(size, kStep, opacity, dst, src))
 QORVA_SIMD_PAIRS(QORVA_SCALE_DEFINE)
 
 } // namespace Qorva::DataStorage::Simd

@@ -34,6 +34,15 @@
 #define QORVA_SIMD_EXPECT_WIDTH(size) void()
 #endif
 
+// Defines one entry of a family: it checks the width contract, then runs the family template with
+// the step 16 (CALL).
+#define QORVA_SIMD_DEFINE_ENTRY(SIGNATURE, CALL) \
+    extern "C" void SIGNATURE                    \
+    {                                            \
+        QORVA_SIMD_EXPECT_WIDTH(size);           \
+        CALL;                                    \
+    }
+
 namespace Qorva::DataStorage::Simd {
 
 [[noreturn]] inline void widthContractFailed(int width, const char* entry)
