@@ -9,6 +9,9 @@
 // Callers that are templates over type codes find the entry of a combination with the lookup
 // templates at the end, e.g. mulKernelEntry<kU8, kU16, kFloat>.
 
+#include <cstddef>
+#include <utility>
+
 #include "storage/simd/SimdTypes.h"
 
 // ---- Member tables -------------------------------------------------------------------------------
@@ -185,5 +188,15 @@ constexpr bool factorMemberExpected(int f, int x1, int x2)
     const int t = combine(x1, x2);
     return f == combine(t, kU8) || f == combine(t, kU16) || f == combine(t, kFloat);
 }
+
+template <std::size_t... I>
+constexpr bool factorTableMatchesCombine(std::index_sequence<I...>)
+{
+    constexpr auto code = [](std::size_t member, std::size_t place) { return typeCodeAt(int(member / place % 3)); };
+    return ((isIpolFactorMember<code(I, 27), code(I, 9), code(I, 3), code(I, 1)>
+             == factorMemberExpected(code(I, 27), code(I, 3), code(I, 1)))
+            && ...);
+}
+static_assert(factorTableMatchesCombine(std::make_index_sequence<81>()));
 
 } // namespace Qorva::DataStorage::Simd

@@ -9,17 +9,6 @@ namespace R = Reference;
 const float c8 = R::c8;
 const float c16 = R::c16;
 
-// The factor family has exactly the members that the mixing functors reach.
-template <std::size_t... I>
-constexpr bool factorTableIsComplete(std::index_sequence<I...>)
-{
-    constexpr auto code = [](std::size_t i, int shift) { return typeCodeAt(int(i / shift % 3)); };
-    return ((isIpolFactorMember<code(I, 27), code(I, 9), code(I, 3), code(I, 1)>
-             == factorMemberExpected(code(I, 27), code(I, 3), code(I, 1)))
-            && ...);
-}
-static_assert(factorTableIsComplete(std::make_index_sequence<81>()));
-
 TEST(SimdIpolFactorKernel, EveryMemberEqualsTheFactorMix)
 {
     const Tuples full = makeTuples(2, false, 8);
