@@ -17,14 +17,7 @@ class DataProcessing_mul : public ProcessingFrame<DataProcessing_mul<D, A, B>, D
     static constexpr int C = combineTypes(A, B);
 
 public:
-    int analyse(const typename Frame::Pointers& u)
-    {
-        if (u[0] && isZeroAt<A>(u[0]))
-            return 1;
-        if (u[1] && isZeroAt<B>(u[1]))
-            return 2;
-        return u[0] && u[1] ? -1 : 0;
-    }
+    int analyse(const typename Frame::Pointers& u) { return Frame::productAnalysis(u); }
 
     void process(void* dst, const typename Frame::Pointers& src, const int size[2], int)
     {
@@ -38,42 +31,34 @@ public:
 
 // D = A (1 - f) + B f with f the opacity in C: A at opacity 0, B at 1.
 template <int D, int A, int B>
-class DataProcessing_ipol : public ProcessingFrame<DataProcessing_ipol<D, A, B>, D, A, B>
+class DataProcessing_ipol
+    : public FactorOpacityFrame<DataProcessing_ipol<D, A, B>, combineTypes(A, B), D, A, B>
 {
     using Frame = ProcessingFrame<DataProcessing_ipol<D, A, B>, D, A, B>;
 
 public:
     static constexpr int C = combineTypes(A, B);
 
-    DataProcessing_ipol() { setOpacity(0.5f); }
-
-    void setOpacity(float o) override
-    {
-        this->opacity = o;
-        factorOpacity = quantiseOpacity<C>(o);
-    }
-    bool isTrivial() const override { return isZeroOrFull<C>(factorOpacity); }
+    DataProcessing_ipol() { this->setOpacity(0.5f); }
 
     int analyse(const typename Frame::Pointers& u)
     {
-        if (factorOpacity == ElementOf<C>(0))
+        if (this->factorOpacity == ElementOf<C>(0))
             return 1;
-        if (factorOpacity == unitOf<C>)
+        if (this->factorOpacity == unitOf<C>)
             return 2;
         return u[0] && u[1] ? -1 : 0;
     }
 
     void process(void* dst, const typename Frame::Pointers& src, const int size[2], int)
     {
-        const ElementOf<C> f = factorOpacity;
+        const ElementOf<C> f = this->factorOpacity;
         if (Frame::runKernel(KernelSlots::ipolFactor<C, D, A, B>, dst, src, size, f))
             return;
         Frame::forEachElement(dst, src, size, [f](ElementOf<D>& out, ElementOf<A> a, ElementOf<B> b) {
             out = convertTo<D, C>(mixUnit<C>(convertTo<C, A>(a), convertTo<C, B>(b), f));
         });
     }
-
-    ElementOf<C> factorOpacity{};
 };
 
 // The only condition of the masked copy: an element is taken where the mask is not zero (a float
@@ -124,23 +109,17 @@ class DataProcessing_copy_not_zero : public DataProcessing_copy_if<internalFuncN
 // kernel computes the general formula from the uniform tile, without quantising the opacity, and may
 // differ from the scalar loop by one unit.
 template <int D, int A, int B>
-class DataProcessing_alpha_blend : public ProcessingFrame<DataProcessing_alpha_blend<D, A, B>, D, A, B>
+class DataProcessing_alpha_blend
+    : public FactorOpacityFrame<DataProcessing_alpha_blend<D, A, B>, ElementFloat, D, A, B>
 {
     using Frame = ProcessingFrame<DataProcessing_alpha_blend<D, A, B>, D, A, B>;
 
 public:
-    DataProcessing_alpha_blend() { setOpacity(1.0f); }
-
-    void setOpacity(float o) override
-    {
-        this->opacity = o;
-        factorOpacity = quantiseOpacity<ElementFloat>(o);
-    }
-    bool isTrivial() const override { return isZeroOrFull<ElementFloat>(factorOpacity); }
+    DataProcessing_alpha_blend() { this->setOpacity(1.0f); }
 
     int analyse(const typename Frame::Pointers& u)
     {
-        const float fo = factorOpacity;
+        const float fo = this->factorOpacity;
         if (fo == 0.0f)
             return 1;
         if (u[0]) {
@@ -177,7 +156,7 @@ public:
         const int mode = subMode;
         subMode = 0;
         const float o = this->opacity;
-        const float fo = factorOpacity;
+        const float fo = this->factorOpacity;
         switch (mode) {
         case 1: {
             if (Frame::runKernel(KernelSlots::alphaBlend<D, A, B>, dst, src, size, o))
@@ -216,7 +195,6 @@ public:
         }
     }
 
-    float factorOpacity = 1.0f;
     int subMode = 0;
 
 private:

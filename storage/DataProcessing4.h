@@ -15,7 +15,8 @@ namespace Qorva::DataStorage {
 //   0 general:                     mix_W(x1, x2, scale_W(fo, m))
 // Where T1 and W differ a uniform and a varying mask of the same value may give results one unit apart.
 template <int D, int X1, int X2, int M>
-class DataProcessing_ipol3 : public ProcessingFrame<DataProcessing_ipol3<D, X1, X2, M>, D, X1, X2, M>
+class DataProcessing_ipol3
+    : public FactorOpacityFrame<DataProcessing_ipol3<D, X1, X2, M>, combineTypes(X1, X2, M), D, X1, X2, M>
 {
     using Frame = ProcessingFrame<DataProcessing_ipol3<D, X1, X2, M>, D, X1, X2, M>;
 
@@ -23,29 +24,23 @@ public:
     static constexpr int T1 = combineTypes(X1, X2);
     static constexpr int W = combineTypes(X1, X2, M);
 
-    DataProcessing_ipol3() { setOpacity(1.0f); }
-
-    void setOpacity(float o) override
-    {
-        this->opacity = o;
-        factorOpacity = quantiseOpacity<W>(o);
-    }
-    bool isTrivial() const override { return isZeroOrFull<W>(factorOpacity); }
+    DataProcessing_ipol3() { this->setOpacity(1.0f); }
 
     int analyse(const typename Frame::Pointers& u)
     {
-        if (factorOpacity == ElementOf<W>(0))
+        const ElementOf<W> fo = this->factorOpacity;
+        if (fo == ElementOf<W>(0))
             return 1;
         if (u[2]) {
             const ElementOf<M> m = valueAt<M>(u[2]);
             if (isZero<M>(m))
                 return 1;
-            if (m == unitOf<M> && factorOpacity == unitOf<W>)
+            if (m == unitOf<M> && fo == unitOf<W>)
                 return 2;
             subMode = 2;
             return u[0] && u[1] ? -1 : 0;
         }
-        subMode = factorOpacity == unitOf<W> ? 1 : 0;
+        subMode = fo == unitOf<W> ? 1 : 0;
         return 0;
     }
 
@@ -53,7 +48,7 @@ public:
     {
         const int mode = subMode;
         subMode = 0;
-        const ElementOf<W> fo = factorOpacity;
+        const ElementOf<W> fo = this->factorOpacity;
         if (mode == 1) {
             if (Frame::runKernel(KernelSlots::ipolMask<D, X1, X2, M>, dst, src, size))
                 return;
@@ -83,7 +78,6 @@ public:
         }
     }
 
-    ElementOf<W> factorOpacity{};
     int subMode = 0;
 
 private:
@@ -100,16 +94,7 @@ class DataProcessing_mul3 : public ProcessingFrame<DataProcessing_mul3<D, A, B, 
     static constexpr int Wk = combineTypes(A, B, C);
 
 public:
-    int analyse(const typename Frame::Pointers& u)
-    {
-        if (u[0] && isZeroAt<A>(u[0]))
-            return 1;
-        if (u[1] && isZeroAt<B>(u[1]))
-            return 2;
-        if (u[2] && isZeroAt<C>(u[2]))
-            return 3;
-        return u[0] && u[1] && u[2] ? -1 : 0;
-    }
+    int analyse(const typename Frame::Pointers& u) { return Frame::productAnalysis(u); }
 
     void process(void* dst, const typename Frame::Pointers& src, const int size[2], int)
     {

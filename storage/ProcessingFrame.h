@@ -262,7 +262,11 @@ public:
             self().process(dst, Pointers{s1, s2, s3, s4, s5}, size, tile);
     }
 
-    int analyse(const Pointers& u)
+    int analyse(const Pointers& u) { return allUniform(u); }
+
+protected:
+    // -1 when every source tile is uniform, else 0 (the default analysis).
+    static int allUniform(const Pointers& u)
     {
         for (const void* p : u)
             if (!p)
@@ -270,7 +274,15 @@ public:
         return -1;
     }
 
-protected:
+    // The analysis of a product: the first source whose tile is uniformly zero is the result (its
+    // number, 1 ...); otherwise compute once when every source is uniform.
+    static int productAnalysis(const Pointers& u)
+    {
+        if (const int k = firstZeroAt(u, std::make_index_sequence<Sources>{}))
+            return k;
+        return allUniform(u);
+    }
+
     // op(ElementOf<D>& out, ElementOf<S>... in) for every element of the piece; every input of an
     // element is read before its output is written, so a source may be the destination.
     template <class Op>
@@ -288,6 +300,16 @@ protected:
 
 private:
     Derived& self() { return static_cast<Derived&>(*this); }
+
+    static constexpr std::array<int, Sources> sourceCodes{S...};
+
+    template <std::size_t... I>
+    static int firstZeroAt(const Pointers& u, std::index_sequence<I...>)
+    {
+        int found = 0;
+        ((found = found == 0 && u[I] && isZeroAt<sourceCodes[I]>(u[I]) ? int(I) + 1 : found), ...);
+        return found;
+    }
 
     template <class Op, std::size_t... I>
     static void loop(void* dst, const Pointers& src, const int size[2], Op& op, std::index_sequence<I...>)
@@ -309,6 +331,22 @@ private:
         return simdGuard(kernel, size, extra..., static_cast<ElementOf<D>*>(dst),
                          static_cast<const ElementOf<S>*>(src[I])...);
     }
+};
+
+// A frame whose functor holds its opacity quantised to the factor type W as factorOpacity: the
+// u8, u16 or float bodies of setOpacity and isTrivial (trivial at 0 and at full scale).
+template <class Derived, int W, int D, int... S>
+class FactorOpacityFrame : public ProcessingFrame<Derived, D, S...>
+{
+public:
+    void setOpacity(float o) override
+    {
+        this->opacity = o;
+        factorOpacity = quantiseOpacity<W>(o);
+    }
+    bool isTrivial() const override { return isZeroOrFull<W>(factorOpacity); }
+
+    ElementOf<W> factorOpacity{};
 };
 
 } // namespace Qorva::DataStorage

@@ -7,6 +7,8 @@
 #include "storage/DataChannel.h"
 #include "storage/DataProcessing3.h"
 
+#include "BenchTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -23,27 +25,10 @@ namespace {
 
 constexpr int Width = 6000;
 constexpr int Height = 4000;
-constexpr int Runs = 5;
 constexpr double Megapixels = double(Width) * Height / 1e6;
 
-double bestSeconds(const std::function<void()>& setup, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < Runs; ++i) {
-        setup();
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
-
-double memcpySeconds(std::size_t bytes)
-{
-    std::vector<unsigned char> a(bytes, 1), b(bytes, 2);
-    return bestSeconds([] {}, [&] { std::memcpy(b.data(), a.data(), bytes); });
-}
+using BenchTiming::bestSeconds;
+using BenchTiming::memcpySeconds;
 
 // Random elements in [0, 1] of the type (no uniform tiles, so every tile is computed).
 DataChannel randomChannel(int type, unsigned seed)

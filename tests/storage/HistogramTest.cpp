@@ -27,6 +27,12 @@ struct TestPlane
     }
 };
 
+void recount(HistogramData& h, const TestPlane& plane, std::uint32_t mask)
+{
+    h.setChannelMask(mask);
+    h.compute(plane, nullptr);
+}
+
 struct CountingProgress : ProgressData
 {
     int calls = 0;
@@ -90,8 +96,7 @@ TEST(HistogramData, CompositeKeptOnlyWithRgbOrCmyk)
     h.setChannelMask(ids({2, 3, 4, 25}));
     EXPECT_EQ(h.mask, ids({2, 3, 4, 25}));
     TestPlane empty;
-    h.setChannelMask(ids({25}));
-    h.compute(empty, nullptr);
+    recount(h, empty, ids({25}));
     ASSERT_EQ(h.size(), 1);
     EXPECT_EQ(h.bins(0).counts, std::vector<std::int32_t>(256, 0));
 }
@@ -143,8 +148,7 @@ TEST(HistogramData, LevelsSumsTheColourChannels)
 {
     TestPlane plane = pixelPlane(-1, {{255, 0, 0}, {10, 20, 30}, {10, 10, 10}}, 2);
     HistogramData h;
-    h.setChannelMask(ids({2, 3, 4, 24}));
-    h.compute(plane, nullptr);
+    recount(h, plane, ids({2, 3, 4, 24}));
     EXPECT_EQ(entryIds(h), (std::vector<int>{2, 3, 4, 24}));
     for (int bin = 0; bin < 256; ++bin)
         EXPECT_EQ(entry(h, 24).counts[std::size_t(bin)],
@@ -187,14 +191,12 @@ TEST(HistogramData, CmykCountsAreMirroredOnlyWithTheComposite)
 {
     TestPlane plane = pixelPlane(-1, {{0, 0, 0, 255}, {0, 0, 0, 255}}, 5);
     HistogramData threshold;
-    threshold.setChannelMask(ids({5, 6, 7, 8, 25}));
-    threshold.compute(plane, nullptr);
+    recount(threshold, plane, ids({5, 6, 7, 8, 25}));
     EXPECT_EQ(entry(threshold, 5).counts[255], 2);
     EXPECT_EQ(entry(threshold, 8).counts[0], 2);
     EXPECT_EQ(entry(threshold, 25).counts[255], 2) << "luminosity of the inverted cyan, magenta, yellow";
     HistogramData levels;
-    levels.setChannelMask(ids({5, 6, 7, 8, 24}));
-    levels.compute(plane, nullptr);
+    recount(levels, plane, ids({5, 6, 7, 8, 24}));
     EXPECT_EQ(entry(levels, 5).counts[0], 2);
     EXPECT_EQ(entry(levels, 8).counts[255], 2);
     EXPECT_EQ(entry(levels, 24).counts[0], 6);
@@ -221,8 +223,7 @@ TEST(HistogramData, AlphaRestrictsEveryChannelButItself)
         rgb.channels.emplace(id, uniformChannel(-1, 100, 70, 40));
     rgb.channels.emplace(13, channelOf(-1, 100, 70, [](int x, int) { return x < 64 ? 0 : 1; }));
     HistogramData g;
-    g.setChannelMask(ids({2, 3, 4, 25}));
-    g.compute(rgb, nullptr);
+    recount(g, rgb, ids({2, 3, 4, 25}));
     EXPECT_EQ(entry(g, 25).counts[40], 36 * 70);
     EXPECT_EQ(entry(g, 2).counts[40], 36 * 70);
 }
@@ -232,16 +233,14 @@ TEST(HistogramData, UniformTilesCountedByAreaOrByMask)
     TestPlane plane;
     plane.channels.emplace(1, uniformChannel(-1, 100, 64, 7));
     HistogramData h;
-    h.setChannelMask(ids({1}));
-    h.compute(plane, nullptr);
+    recount(h, plane, ids({1}));
     EXPECT_EQ(entry(h, 1).counts[7], 100 * 64);
     plane.channels.emplace(13, channelOf(-1, 100, 64, [](int x, int y) { return (x + y) % 3 == 0 ? 0 : 9; }));
     int set = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 64; x < 100; ++x)
             set += (x + y) % 3 != 0;
-    h.setChannelMask(ids({1}));
-    h.compute(plane, nullptr);
+    recount(h, plane, ids({1}));
     int setFirst = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
@@ -269,8 +268,7 @@ TEST(HistogramData, FloatValuesOutsideTheBinsStayInsideTheCounts)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     TestPlane plane = pixelPlane(-3, {{nan, 2.0, -1.0}, {1e9, 2.0, -1e9}, {0.5, 0.5, nan}}, 2);
     HistogramData h;
-    h.setChannelMask(ids({2, 3, 4, 25}));
-    h.compute(plane, nullptr);
+    recount(h, plane, ids({2, 3, 4, 25}));
     EXPECT_EQ(total(entry(h, 2)), 2) << "NaN is skipped";
     EXPECT_EQ(entry(h, 2).counts[255], 1) << "above 1 is clamped";
     EXPECT_EQ(entry(h, 3).counts[255], 2);
@@ -284,8 +282,7 @@ TEST(HistogramData, MissingChannelsAreSkipped)
     TestPlane plane;
     plane.channels.emplace(2, uniformChannel(-1, 10, 10, 3));
     HistogramData h;
-    h.setChannelMask(ids({2, 3, 4, 14, 13, 25}));
-    h.compute(plane, nullptr);
+    recount(h, plane, ids({2, 3, 4, 14, 13, 25}));
     EXPECT_EQ(entryIds(h), (std::vector<int>{2, 3, 4, 13, 14, 25}));
     EXPECT_EQ(total(entry(h, 14)), 0);
     EXPECT_EQ(total(entry(h, 13)), 0);
@@ -304,8 +301,7 @@ TEST(HistogramData, RecountOnlyWhenStaleAndAfterACancel)
     TestPlane plane;
     plane.channels.emplace(1, uniformChannel(-1, 10, 10, 3));
     HistogramData h;
-    h.setChannelMask(ids({1}));
-    h.compute(plane, nullptr);
+    recount(h, plane, ids({1}));
     plane.channels.at(1) = uniformChannel(-1, 10, 10, 4);
     h.compute(plane, nullptr);
     EXPECT_EQ(entry(h, 1).counts[3], 100) << "no recount while up to date";
@@ -326,8 +322,7 @@ TEST(HistogramData, SharedEntriesAreCopiedBeforeCounting)
     TestPlane plane;
     plane.channels.emplace(1, uniformChannel(-1, 10, 10, 3));
     HistogramData h;
-    h.setChannelMask(ids({1}));
-    h.compute(plane, nullptr);
+    recount(h, plane, ids({1}));
     HistogramData::StatPtr kept = h.stats.front();
     h.setChannelMask(ids({1}));
     plane.channels.at(1) = uniformChannel(-1, 10, 10, 4);
