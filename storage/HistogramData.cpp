@@ -94,8 +94,19 @@ bool walkTiles(const DataChannel& first, ProgressData* progress, F&& f)
     return true;
 }
 
+// Calls f(tag of T, tag of M) for the two channels' element types (-1 to -4); nothing otherwise.
+template <class F>
+void dispatchPair(int dataType, int maskType, F&& f)
+{
+    dispatchElementType(maskType, [&](auto m) {
+        dispatchElementType(dataType, [&](auto d) { f(d, m); });
+    });
+}
+
+} // namespace
+
 template <class T, class M>
-void countChannelKernel(HistogramData::ChannelStat& entry, const DataChannel& data, const DataChannel* mask,
+void HistogramData::countChannelKernel(ChannelStat& entry, const DataChannel& data, const DataChannel* mask,
                         ProgressData* progress)
 {
     if (entry.bins.counts.size() < 256)
@@ -137,7 +148,7 @@ void countChannelKernel(HistogramData::ChannelStat& entry, const DataChannel& da
 }
 
 template <class T, class A>
-void countGroupKernel(HistogramData::ChannelStat* const* stats, const DataChannel* const* channels, int count,
+void HistogramData::countGroupKernel(ChannelStat* const* stats, const DataChannel* const* channels, int count,
                       const DataChannel* alpha, ProgressData* progress)
 {
     const bool rgb = count == 3;
@@ -177,17 +188,6 @@ void countGroupKernel(HistogramData::ChannelStat* const* stats, const DataChanne
         }
     });
 }
-
-// Calls f(tag of T, tag of M) for the two channels' element types (-1 to -4); nothing otherwise.
-template <class F>
-void dispatchPair(int dataType, int maskType, F&& f)
-{
-    dispatchElementType(maskType, [&](auto m) {
-        dispatchElementType(dataType, [&](auto d) { f(d, m); });
-    });
-}
-
-} // namespace
 
 int HistogramData::Bins::computeStats()
 {

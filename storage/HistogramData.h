@@ -90,6 +90,16 @@ public:
     static void countGroup(ChannelStat* const* stats, const DataChannel* const* channels, int count,
                            const DataChannel* alpha, ProgressData* progress);
 
+    // The counting walks, for data (group) element type T and mask (alpha) element type M or A:
+    // one progress step per tile, a uniform mask tile decided once, elements outside the channel never
+    // read. The per-channel walk counts a uniform data tile without reading it.
+    template <class T, class M>
+    static void countChannelKernel(ChannelStat& entry, const DataChannel& data, const DataChannel* mask,
+                                   ProgressData* progress);
+    template <class T, class A>
+    static void countGroupKernel(ChannelStat* const* stats, const DataChannel* const* channels, int count,
+                                 const DataChannel* alpha, ProgressData* progress);
+
     std::uint32_t mask = 0;
     bool dirty = true;
     std::vector<StatPtr> stats;
