@@ -6,6 +6,8 @@
 
 #include "storage/ProcessingFrame.h"
 
+#include <algorithm>
+
 namespace Qorva::DataStorage {
 
 namespace Detail {
