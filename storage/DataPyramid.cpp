@@ -379,12 +379,17 @@ void DataPyramid::Level::copyRegionFromPlane(const PixelPlane& plane, unsigned m
 
 // ---- the pyramid ----
 
+int DataPyramid::transactionAfter(int previous)
+{
+    return (previous == INT_MAX || previous == -1) ? 1 : previous + 1;
+}
+
 int DataPyramid::nextTransaction()
 {
     int previous = transactionCounter.load();
     int next;
     do {
-        next = (previous == INT_MAX || previous == -1) ? 1 : previous + 1;
+        next = transactionAfter(previous);
     } while (!transactionCounter.compare_exchange_weak(previous, next));
     return next;
 }

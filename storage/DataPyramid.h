@@ -122,6 +122,8 @@ public:
     // The next number of the process-wide transaction counter: 1 follows the largest value, 0 is
     // never handed out.
     static int nextTransaction();
+    // The number that follows previous: 1 after the largest int (and after -1), else previous + 1.
+    static int transactionAfter(int previous);
 
 signals:
     void Recreated(int transaction);
