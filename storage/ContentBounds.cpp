@@ -32,14 +32,14 @@ public:
 
     RectT<int> run()
     {
-        topPass();
+        verticalPass(true);
         if (minX >= maxX)
             return {R_.x2, R_.y2, R_.x1, R_.y1};
-        bottomPass();
+        verticalPass(false);
         if (minY < maxY && R_.x1 < minX)
-            leftPass();
+            sidePass(true);
         if (maxX < R_.x2)
-            rightPass();
+            sidePass(false);
         return {minX, minY, maxX, maxY};
     }
 
@@ -76,43 +76,13 @@ private:
         return true;
     }
 
-    void topPass()
+    // Tile rows from the top (or the bottom) until the first row of tiles with content.
+    void verticalPass(bool fromTop)
     {
-        for (int ty = tiles_.y0; ty < tiles_.y1; ++ty) {
-            bool found = false;
-            for (int tx = tiles_.x0; tx < tiles_.x1; ++tx) {
-                const RectT<int> P = RectT<int>::intersected(tileRect(tx, ty), R_);
-                if (P.isEmpty())
-                    continue;
-                const int n = ch_.tileIndex(tx, ty);
-                T v;
-                if (uniformValue(n, v)) {
-                    if (differs(v, B_)) {
-                        minX = std::min(minX, P.x1);
-                        minY = std::min(minY, P.y1);
-                        maxX = std::max(maxX, P.x2);
-                        found = true;
-                    }
-                    continue;
-                }
-                const T* e = openTile(n);
-                for (int y = P.y1; y < P.y2; ++y) {
-                    if (minX < maxX && minY == R_.y1 && full())
-                        break;
-                    if (scanRow(e, P, y)) {
-                        minY = std::min(minY, y);
-                        found = true;
-                    }
-                }
-            }
-            if (found)
-                return;
-        }
-    }
-
-    void bottomPass()
-    {
-        for (int ty = tiles_.y1 - 1; ty >= minY / 64; --ty) {
+        const int first = fromTop ? tiles_.y0 : tiles_.y1 - 1;
+        const int end = fromTop ? tiles_.y1 : minY / 64 - 1;
+        const int step = fromTop ? 1 : -1;
+        for (int ty = first; ty != end; ty += step) {
             bool found = false;
             for (int tx = tiles_.x0; tx < tiles_.x1; ++tx) {
                 const RectT<int> P = RectT<int>::intersected(tileRect(tx, ty), R_);
@@ -124,17 +94,18 @@ private:
                     if (differs(v, B_)) {
                         minX = std::min(minX, P.x1);
                         maxX = std::max(maxX, P.x2);
-                        maxY = std::max(maxY, P.y2);
+                        fromTop ? minY = std::min(minY, P.y1) : maxY = std::max(maxY, P.y2);
                         found = true;
                     }
                     continue;
                 }
                 const T* e = openTile(n);
-                for (int y = P.y2 - 1; y >= P.y1; --y) {
-                    if (found && maxY == R_.y2 && full())
+                for (int y = fromTop ? P.y1 : P.y2 - 1; fromTop ? y < P.y2 : y >= P.y1; y += step) {
+                    const bool edgeReached = fromTop ? (minX < maxX && minY == R_.y1) : (found && maxY == R_.y2);
+                    if (edgeReached && full())
                         break;
                     if (scanRow(e, P, y)) {
-                        maxY = std::max(maxY, y + 1);
+                        fromTop ? minY = std::min(minY, y) : maxY = std::max(maxY, y + 1);
                         found = true;
                     }
                 }
@@ -144,13 +115,17 @@ private:
         }
     }
 
-    // Columns left of minX: each row only up to its first content element.
-    void leftPass()
+    // Columns outside [minX, maxX) on one side, each row only up to its first content element; the
+    // area shrinks after every tile row with a find.
+    void sidePass(bool left)
     {
-        RectT<int> area{R_.x1, minY, minX, maxY};
+        RectT<int> area = left ? RectT<int>{R_.x1, minY, minX, maxY} : RectT<int>{maxX, minY, R_.x2, maxY};
         for (int ty = minY / 64; ty <= (maxY - 1) / 64; ++ty) {
             bool found = false;
-            for (int tx = area.x1 / 64; tx <= (area.x2 - 1) / 64 && !found; ++tx) {
+            const int first = left ? area.x1 / 64 : (area.x2 - 1) / 64;
+            const int last = left ? (area.x2 - 1) / 64 : area.x1 / 64;
+            const int step = left ? 1 : -1;
+            for (int tx = first; !found && tx != last + step; tx += step) {
                 const RectT<int> P = RectT<int>::intersected(tileRect(tx, ty), area);
                 if (P.isEmpty())
                     continue;
@@ -158,60 +133,25 @@ private:
                 T v;
                 if (uniformValue(n, v)) {
                     if (differs(v, B_)) {
-                        minX = std::min(minX, P.x1);
+                        left ? minX = std::min(minX, P.x1) : maxX = std::max(maxX, P.x2);
                         found = true;
                     }
                     continue;
                 }
                 const T* e = openTile(n);
                 for (int y = P.y1; y < P.y2; ++y)
-                    for (int x = P.x1; x < P.x2; ++x)
+                    for (int x = left ? P.x1 : P.x2 - 1; left ? x < P.x2 : x >= P.x1; x += step)
                         if (differs(e[inTile(x, y)], B_)) {
-                            minX = std::min(minX, x);
+                            left ? minX = std::min(minX, x) : maxX = std::max(maxX, x + 1);
                             found = true;
                             break;
                         }
             }
-            if (found) {
-                if (minX == R_.x1)
-                    return;
-                area.x2 = minX;
-            }
-        }
-    }
-
-    void rightPass()
-    {
-        RectT<int> area{maxX, minY, R_.x2, maxY};
-        for (int ty = minY / 64; ty <= (maxY - 1) / 64; ++ty) {
-            bool found = false;
-            for (int tx = (area.x2 - 1) / 64; tx >= area.x1 / 64 && !found; --tx) {
-                const RectT<int> P = RectT<int>::intersected(tileRect(tx, ty), area);
-                if (P.isEmpty())
-                    continue;
-                const int n = ch_.tileIndex(tx, ty);
-                T v;
-                if (uniformValue(n, v)) {
-                    if (differs(v, B_)) {
-                        maxX = std::max(maxX, P.x2);
-                        found = true;
-                    }
-                    continue;
-                }
-                const T* e = openTile(n);
-                for (int y = P.y1; y < P.y2; ++y)
-                    for (int x = P.x2 - 1; x >= P.x1; --x)
-                        if (differs(e[inTile(x, y)], B_)) {
-                            maxX = std::max(maxX, x + 1);
-                            found = true;
-                            break;
-                        }
-            }
-            if (found) {
-                if (maxX == R_.x2)
-                    return;
-                area.x1 = maxX;
-            }
+            if (!found)
+                continue;
+            if (left ? minX == R_.x1 : maxX == R_.x2)
+                return;
+            left ? area.x2 = minX : area.x1 = maxX;
         }
     }
 

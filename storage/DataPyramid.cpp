@@ -14,6 +14,7 @@
 
 namespace Qorva::DataStorage {
 
+using Transfer::clipPair;
 using Transfer::tileRect;
 
 namespace {
@@ -44,13 +45,11 @@ DataPyramid::Level& readable(const DataPyramid::Level& level)
     return const_cast<DataPyramid::Level&>(level);
 }
 
-void clipPair(RectT<int>& S, RectT<int>& D, const RectT<int>& srcBounds, const RectT<int>& dstBounds,
-              const RectT<int>& srcRect, const PointT<int>& dstPos)
+
+// The working level's channel id prepared for writing over r, or null when the pyramid lacks it.
+DataChannel* writableIn(DataPyramid::Level& working, const RectT<int>& r, int id)
 {
-    const int dx = dstPos.x - srcRect.x1, dy = dstPos.y - srcRect.y1;
-    S = RectT<int>::intersected(srcRect, srcBounds);
-    D = S.isEmpty() ? RectT<int>{} : RectT<int>::intersected(S.translated(dx, dy), dstBounds);
-    S = D.isEmpty() ? RectT<int>{} : D.translated(-dx, -dy);
+    return id > 0 && id < LevelSlots && working.owner->hasChannel(id) ? working.channelRW(r, id) : nullptr;
 }
 
 } // namespace
@@ -869,18 +868,8 @@ void DataPyramid::convertRectFromPlane(const PixelPlane& plane, const CMM::cProc
         return;
     const DataChannel* in[PixelFormat::MaxEntries] = {};
     DataChannel* out[PixelFormat::MaxEntries] = {};
-    const PixelFormat inFormat = pixelFormatFromCmmFormat(cmmInputFormat(processing));
-    const PixelFormat outFormat = pixelFormatFromCmmFormat(cmmOutputFormat(processing));
-    int k = 0;
-    for (int i = 0; i < inFormat.count; ++i)
-        if (inFormat.entries[i].channelId != ChannelNone)
-            in[k++] = plane.channel(inFormat.entries[i].channelId);
-    k = 0;
-    for (int i = 0; i < outFormat.count; ++i) {
-        const int id = outFormat.entries[i].channelId;
-        if (id != ChannelNone)
-            out[k++] = hasChannel(id) ? working.channelRW(D, id) : nullptr;
-    }
+    Transfer::channelsOfCode(cmmInputFormat(processing), [&](int id) { return plane.channel(id); }, in);
+    Transfer::channelsOfCode(cmmOutputFormat(processing), [&](int id) { return writableIn(working, D, id); }, out);
     Transfer::convertChannels(in, out, processing, S, D);
 }
 
@@ -937,11 +926,9 @@ void DataPyramid::setData(const RectT<int>& rect, const void* src, unsigned rowB
     if (rect.isEmpty() || R.isEmpty())
         return;
     DataChannel* byId[ChannelSlots] = {};
-    for (int i = 0; i < format.count; ++i) {
-        const int id = format.entries[i].channelId;
-        if (id > 0 && hasChannel(id) && !byId[id])
-            byId[id] = working.channelRW(R, id);
-    }
+    for (int i = 0; i < format.count; ++i)
+        if (const int id = format.entries[i].channelId; id > 0 && !byId[id])
+            byId[id] = writableIn(working, R, id);
     Transfer::writeInterleaved(byId, R, rect, src, rowBytes, format, false);
 }
 
@@ -955,13 +942,7 @@ void DataPyramid::setConverted(const RectT<int>& rect, const void* src, unsigned
     if (rect.isEmpty() || R.isEmpty())
         return;
     DataChannel* out[PixelFormat::MaxEntries] = {};
-    const PixelFormat outFormat = pixelFormatFromCmmFormat(cmmOutputFormat(processing));
-    int k = 0;
-    for (int i = 0; i < outFormat.count; ++i) {
-        const int id = outFormat.entries[i].channelId;
-        if (id != ChannelNone)
-            out[k++] = hasChannel(id) ? working.channelRW(R, id) : nullptr;
-    }
+    Transfer::channelsOfCode(cmmOutputFormat(processing), [&](int id) { return writableIn(working, R, id); }, out);
     Transfer::writeConverted(out, R, rect, src, rowBytes, processing);
 }
 

@@ -1,4 +1,5 @@
 #include "storage/GaussianBlur.h"
+#include "storage/GaussianBlur_p.h"
 
 #include "storage/ElementTraits.h"
 #include "storage/PixelPlane.h"
@@ -69,13 +70,8 @@ void boxBlurRows(const float* src, float* dst, float* runningSums, const BoxPara
     const int first = 64 * tile;
     const int last = std::min(first + 64, rows);
     for (int j = first; j < last; ++j) {
-        int a = j + r, b = j - r - 1, c = j + r - 1, d = j - r;
-        if (j < r + 1 || j >= rows - r) {
-            a = std::clamp(a, 0, rows - 1);
-            b = std::clamp(b, 0, rows - 1);
-            c = std::clamp(c, 0, rows - 1);
-            d = std::clamp(d, 0, rows - 1);
-        }
+        const BoxTaps taps = boxTaps(j, r, rows);
+        const int a = taps.outerIn, b = taps.outerOut, c = taps.innerIn, d = taps.innerOut;
         for (int col = 0; col < cols; ++col) {
             const float sum = ((src[a * srcStride + col] - src[b * srcStride + col]) * params.wOuter + runningSums[col])
                               + (src[c * srcStride + col] - src[d * srcStride + col]) * params.wDelta;

@@ -1,4 +1,5 @@
 #include "storage/GaussianBlur.h"
+#include "storage/GaussianBlur_p.h"
 
 #include <emmintrin.h>
 
@@ -16,13 +17,8 @@ void boxBlurRowsSSE(const float* src, float* dst, float* runningSums, const BoxP
     const int first = 64 * tile;
     const int last = std::min(first + 64, rows);
     for (int j = first; j < last; ++j) {
-        int a = j + r, b = j - r - 1, c = j + r - 1, d = j - r;
-        if (j < r + 1 || j >= rows - r) {
-            a = std::clamp(a, 0, rows - 1);
-            b = std::clamp(b, 0, rows - 1);
-            c = std::clamp(c, 0, rows - 1);
-            d = std::clamp(d, 0, rows - 1);
-        }
+        const BoxTaps taps = boxTaps(j, r, rows);
+        const int a = taps.outerIn, b = taps.outerOut, c = taps.innerIn, d = taps.innerOut;
         const float* xa = src + a * srcStride;
         const float* xb = src + b * srcStride;
         const float* xc = src + c * srcStride;

@@ -24,10 +24,6 @@ std::uint32_t signature(const char (&s)[5])
            | (std::uint32_t(std::uint8_t(s[2])) << 8) | std::uint32_t(std::uint8_t(s[3]));
 }
 
-RectT<int> boundsOf(const Region& region)
-{
-    return region.bounds();
-}
 
 } // namespace
 
@@ -391,13 +387,9 @@ void PixelPlane::copyRect(const PixelPlane& src, unsigned mask, const RectT<int>
 {
     if (tryShareWhole(src, mask, srcRect, dstPoint))
         return;
-    const int dx = dstPoint.x - srcRect.x1, dy = dstPoint.y - srcRect.y1;
-    RectT<int> D = srcRect.translated(dx, dy);
-    D.intersect(bounds());
-    RectT<int> S = D.translated(-dx, -dy);
-    S.intersect(src.bounds());
-    D = S.translated(dx, dy);
-    if (S.isEmpty() || D.isEmpty())
+    RectT<int> S, D;
+    clipPair(S, D, src.bounds(), bounds(), srcRect, dstPoint);
+    if (S.isEmpty())
         return;
     for (ChannelMaskIterator it(mask & 0x7fffffffu); !it.done(); ++it) {
         const DataChannel* from = src.channel(*it);
@@ -407,112 +399,72 @@ void PixelPlane::copyRect(const PixelPlane& src, unsigned mask, const RectT<int>
     }
 }
 
-void PixelPlane::copyRegion(const Region& region, const PixelPlane& src, unsigned mask, const PointT<int>& offset)
+namespace {
+
+// Copies each rectangle of region from one channel into another. With destCoords a rectangle r is in
+// destination coordinates and is taken from r - offset; otherwise it is in source coordinates and lands
+// at r + offset. Both sides are clipped together.
+void copyRects(DataChannel& to, const DataChannel& from, const Region& region, const PointT<int>& offset,
+               bool destCoords)
 {
-    if (region.isEmpty())
-        return;
-    if (region.rects.size() == 1 && offset.x == 0 && offset.y == 0) {
+    for (const RectT<int>& r : region.rects) {
+        RectT<int> S, D;
+        const RectT<int> source = destCoords ? r.translated(-offset.x, -offset.y) : r;
+        clipPair(S, D, from.bounds(), to.bounds(), source, {source.x1 + offset.x, source.y1 + offset.y});
+        if (!S.isEmpty())
+            Qorva::DataStorage::copyRect(to, from, S, {D.x1, D.y1});
+    }
+}
+
+} // namespace
+
+void PixelPlane::copyRegionsOf(const PixelPlane& src, unsigned mask, const ChangedAreas* areas, const Region& region,
+                               const PointT<int>& offset, bool destCoords)
+{
+    if (!areas && region.rects.size() == 1 && offset.x == 0 && offset.y == 0) {
         const RectT<int>& r = region.rects.front();
         if (tryShareWhole(src, mask, r, {r.x1, r.y1}))
             return;
     }
-    if (RectT<int>::intersected(boundsOf(region).translated(-offset.x, -offset.y), src.bounds()).isEmpty())
-        return;
-    for (ChannelMaskIterator it(mask & 0x7fffffffu); !it.done(); ++it) {
+    for (ChannelMaskIterator it(mask & AllChannelsMask); !it.done(); ++it) {
+        const Region& rects = areas ? areas->region(*it) : region;
         const DataChannel* from = src.channel(*it);
-        if (!from || !hasChannel(*it))
+        if (rects.isEmpty() || !from || !hasChannel(*it))
             continue;
-        for (const RectT<int>& r : region.rects) {
-            const RectT<int> S = RectT<int>::intersected(r.translated(-offset.x, -offset.y), src.bounds());
-            if (!S.isEmpty())
-                Qorva::DataStorage::copyRect(*channelRW(*it), *from, S, {S.x1 + offset.x, S.y1 + offset.y});
-        }
+        copyRects(*channelRW(*it), *from, rects, offset, destCoords);
     }
+}
+
+void PixelPlane::copyRegion(const Region& region, const PixelPlane& src, unsigned mask, const PointT<int>& offset)
+{
+    copyRegionsOf(src, mask, nullptr, region, offset, true);
 }
 
 void PixelPlane::copyRegionFrom(const PixelPlane& src, unsigned mask, const Region& region, const PointT<int>& offset)
 {
-    if (region.isEmpty())
-        return;
-    if (region.rects.size() == 1 && offset.x == 0 && offset.y == 0) {
-        const RectT<int>& r = region.rects.front();
-        if (tryShareWhole(src, mask, r, {r.x1, r.y1}))
-            return;
-    }
-    if (RectT<int>::intersected(boundsOf(region).translated(offset.x, offset.y), bounds()).isEmpty())
-        return;
-    for (ChannelMaskIterator it(mask & 0x7fffffffu); !it.done(); ++it) {
-        const DataChannel* from = src.channel(*it);
-        if (!from || !hasChannel(*it))
-            continue;
-        for (const RectT<int>& r : region.rects) {
-            const RectT<int> D = RectT<int>::intersected(r.translated(offset.x, offset.y), bounds());
-            if (!D.isEmpty())
-                Qorva::DataStorage::copyRect(*channelRW(*it), *from, D.translated(-offset.x, -offset.y), {D.x1, D.y1});
-        }
-    }
+    copyRegionsOf(src, mask, nullptr, region, offset, false);
 }
 
 void PixelPlane::copyChangedAreas(const ChangedAreas& areas, const PixelPlane& src, const PointT<int>& offset)
 {
-    for (ChannelMaskIterator it(areas.mask & 0x7fffffffu); !it.done(); ++it) {
-        const Region& r = areas.region(*it);
-        if (r.isEmpty() || RectT<int>::intersected(r.bounds().translated(-offset.x, -offset.y), src.bounds()).isEmpty())
-            continue;
-        const DataChannel* from = src.channel(*it);
-        if (!from || !hasChannel(*it))
-            continue;
-        for (const RectT<int>& rect : r.rects) {
-            const RectT<int> S = RectT<int>::intersected(rect.translated(-offset.x, -offset.y), src.bounds());
-            if (!S.isEmpty())
-                Qorva::DataStorage::copyRect(*channelRW(*it), *from, S, {S.x1 + offset.x, S.y1 + offset.y});
-        }
-    }
+    copyRegionsOf(src, areas.mask, &areas, Region(), offset, true);
 }
 
 void PixelPlane::copyChangedAreasFrom(const PixelPlane& src, const ChangedAreas& areas, const PointT<int>& offset)
 {
-    for (ChannelMaskIterator it(areas.mask & 0x7fffffffu); !it.done(); ++it) {
-        const Region& r = areas.region(*it);
-        if (r.isEmpty() || RectT<int>::intersected(r.bounds().translated(offset.x, offset.y), bounds()).isEmpty())
-            continue;
-        const DataChannel* from = src.channel(*it);
-        if (!from || !hasChannel(*it))
-            continue;
-        for (const RectT<int>& rect : r.rects) {
-            const RectT<int> D = RectT<int>::intersected(rect.translated(offset.x, offset.y), bounds());
-            if (!D.isEmpty())
-                Qorva::DataStorage::copyRect(*channelRW(*it), *from, D.translated(-offset.x, -offset.y), {D.x1, D.y1});
-        }
-    }
+    copyRegionsOf(src, areas.mask, &areas, Region(), offset, false);
 }
 
 void PixelPlane::copyChannelRegion(const Region& region, const DataChannel& src, int id, const PointT<int>& offset)
 {
-    if (region.isEmpty() || !hasChannel(id))
-        return;
-    const RectT<int> srcBounds = src.bounds();
-    if (RectT<int>::intersected(region.bounds().translated(-offset.x, -offset.y), srcBounds).isEmpty())
-        return;
-    for (const RectT<int>& r : region.rects) {
-        const RectT<int> S = RectT<int>::intersected(r.translated(-offset.x, -offset.y), srcBounds);
-        if (!S.isEmpty())
-            Qorva::DataStorage::copyRect(*channelRW(id), src, S, {S.x1 + offset.x, S.y1 + offset.y});
-    }
+    if (!region.isEmpty() && hasChannel(id))
+        copyRects(*channelRW(id), src, region, offset, true);
 }
 
 void DataChannel::copyFrom(const Region& region, const PixelPlane& src, int id, const PointT<int>& offset)
 {
-    const DataChannel* from = src.channel(id);
-    if (!from || region.isEmpty())
-        return;
-    if (RectT<int>::intersected(region.bounds().translated(-offset.x, -offset.y), src.bounds()).isEmpty())
-        return;
-    for (const RectT<int>& r : region.rects) {
-        const RectT<int> S = RectT<int>::intersected(r.translated(-offset.x, -offset.y), src.bounds());
-        if (!S.isEmpty())
-            Qorva::DataStorage::copyRect(*this, *from, S, {S.x1 + offset.x, S.y1 + offset.y});
-    }
+    if (const DataChannel* from = src.channel(id))
+        copyRects(*this, *from, region, offset, true);
 }
 
 // ---- fills ----
@@ -586,26 +538,6 @@ CMM::ProcessingPtr levelCMMProcessing(const DataPyramid::Level& src, const Pixel
 
 namespace {
 
-// Channels of the non-placeholder entries of a packed code's layout; missing ones stay null.
-template <typename Lookup>
-int channelsOfCode(unsigned code, Lookup lookup, const DataChannel* (&out)[PixelFormat::MaxEntries])
-{
-    const PixelFormat f = pixelFormatFromCmmFormat(code);
-    int k = 0;
-    for (int i = 0; i < f.count; ++i)
-        if (f.entries[i].channelId != ChannelNone)
-            out[k++] = lookup(f.entries[i].channelId);
-    return k;
-}
-
-void clipPair(RectT<int>& S, RectT<int>& D, const RectT<int>& srcBounds, const RectT<int>& dstBounds,
-              const RectT<int>& srcRect, const PointT<int>& dstPoint)
-{
-    S = RectT<int>::intersected(srcRect, srcBounds);
-    const int dx = dstPoint.x - srcRect.x1, dy = dstPoint.y - srcRect.y1;
-    D = S.isEmpty() ? RectT<int>{} : RectT<int>::intersected(S.translated(dx, dy), dstBounds);
-    S = D.isEmpty() ? RectT<int>{} : D.translated(-dx, -dy);
-}
 
 } // namespace
 
@@ -619,11 +551,7 @@ void PixelPlane::convertColorChannels(const PixelPlane& src, const CMM::cProcess
     const DataChannel* in[PixelFormat::MaxEntries] = {};
     channelsOfCode(cmmInputFormat(processing), [&](int id) { return src.channel(id); }, in);
     DataChannel* out[PixelFormat::MaxEntries] = {};
-    const PixelFormat outFormat = pixelFormatFromCmmFormat(cmmOutputFormat(processing));
-    int k = 0;
-    for (int i = 0; i < outFormat.count; ++i)
-        if (outFormat.entries[i].channelId != ChannelNone)
-            out[k++] = channelRW(outFormat.entries[i].channelId);
+    channelsOfCode(cmmOutputFormat(processing), [&](int id) { return channelRW(id); }, out);
     convertChannels(in, out, processing, S, D);
 }
 
@@ -745,11 +673,7 @@ void PixelPlane::convertColorChannelsFromLevel(const DataPyramid::Level& level, 
     channelsOfCode(cmmInputFormat(processing),
                    [&](int id) -> const DataChannel* { return readable(level).channel(S, id); }, in);
     DataChannel* out[PixelFormat::MaxEntries] = {};
-    const PixelFormat outFormat = pixelFormatFromCmmFormat(cmmOutputFormat(processing));
-    int k = 0;
-    for (int i = 0; i < outFormat.count; ++i)
-        if (outFormat.entries[i].channelId != ChannelNone)
-            out[k++] = channelRW(outFormat.entries[i].channelId);
+    channelsOfCode(cmmOutputFormat(processing), [&](int id) { return channelRW(id); }, out);
     convertChannels(in, out, processing, S, D);
 }
 
@@ -828,11 +752,7 @@ void PixelPlane::setConverted(const RectT<int>& rect, const void* buffer, unsign
     if (rect.isEmpty() || R.isEmpty())
         return;
     DataChannel* out[PixelFormat::MaxEntries] = {};
-    const PixelFormat outFormat = pixelFormatFromCmmFormat(cmmOutputFormat(processing));
-    int k = 0;
-    for (int i = 0; i < outFormat.count; ++i)
-        if (outFormat.entries[i].channelId != ChannelNone)
-            out[k++] = channelRW(outFormat.entries[i].channelId);
+    channelsOfCode(cmmOutputFormat(processing), [&](int id) { return channelRW(id); }, out);
     writeConverted(out, R, rect, buffer, rowBytes, processing);
 }
 

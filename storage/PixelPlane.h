@@ -104,6 +104,8 @@ public:
 
 private:
     void initGrid(int w, int h);
+    void copyRegionsOf(const PixelPlane& src, unsigned mask, const ChangedAreas* areas, const Region& region,
+                       const PointT<int>& offset, bool destCoords);
     void afterChannelAdded(const DataChannel& added, bool takeSize);
     void copyChannelsFromLevel(const DataPyramid::Level& level, unsigned mask, const RectT<int>& srcRect,
                                const PointT<int>& dstPoint);

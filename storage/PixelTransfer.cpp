@@ -266,83 +266,79 @@ void convertChannels(const DataChannel* const* in, DataChannel* const* out, cons
     }
 }
 
+namespace {
+
+// The processor's layout on the tile side (input for reading, output for writing), or empty when a
+// channel it names is missing on a side that must read it.
+PixelFormat tileSideFormat(unsigned code, const DataChannel* const* channels, bool allRequired)
+{
+    PixelFormat f = pixelFormatFromCmmFormat(code);
+    const int n = nonPlaceholders(f);
+    for (int k = 0; allRequired && k < n; ++k)
+        if (!channels[k])
+            return PixelFormat();
+    return f;
+}
+
+} // namespace
+
 void readConverted(const DataChannel* const* in, const RectT<int>& R, const RectT<int>& rect, void* buffer,
                    unsigned rowBytes, const CMM::cProcessing& processing)
 {
-    if (R.isEmpty())
+    const PixelFormat inFormat = tileSideFormat(cmmInputFormat(processing), in, true);
+    if (R.isEmpty() || inFormat.count == 0)
         return;
     const int outBytes = cmmFormatPixelBytes(cmmOutputFormat(processing));
     rowBytes = packedRowBytes(rowBytes, outBytes, rect);
-    const PixelFormat inFormat = pixelFormatFromCmmFormat(cmmInputFormat(processing));
-    if (inFormat.count == 0)
-        return;
     const int nIn = nonPlaceholders(inFormat);
-    for (int k = 0; k < nIn; ++k)
-        if (!in[k])
-            return;
     std::vector<unsigned char> row(std::size_t(64) * std::size_t(inFormat.bytesPerPixel));
     std::vector<unsigned char> one(std::size_t(outBytes > 0 ? outBytes : 1));
     DataChannel::TileReadOnly readers[PixelFormat::MaxEntries];
     auto* base = static_cast<unsigned char*>(buffer);
-    const Tiles t = tilesOf(R);
-    for (int ty = t.y0; ty < t.y1; ++ty) {
-        for (int tx = t.x0; tx < t.x1; ++tx) {
-            const RectT<int> T = RectT<int>::intersected(tileRect(tx, ty), R);
-            if (T.isEmpty())
-                continue;
-            unsigned char* at =
-                base + std::ptrdiff_t(T.y1 - rect.y1) * rowBytes + std::ptrdiff_t(T.x1 - rect.x1) * outBytes;
-            bool allUniform = true;
-            for (int k = 0; k < nIn; ++k) {
-                const int n = in[k]->tileIndex(tx, ty);
-                readers[k] = DataChannel::TileReadOnly(in[k], n);
-                allUniform = in[k]->isTileUniform(n) && allUniform;
-            }
-            if (allUniform) {
-                gatherPixels(row.data(), readers, inFormat, 0, 1);
-                cmmProcess(processing, row.data(), one.data(), 1);
-                fillBlock(at, one.data(), outBytes, T.width(), T.height(), int(rowBytes));
-                continue;
-            }
-            for (int y = T.y1; y < T.y2; ++y, at += rowBytes) {
-                gatherPixels(row.data(), readers, inFormat, inTile(T.x1, y), T.width());
-                cmmProcess(processing, row.data(), at, T.width());
-            }
+    forEachTilePart(R, [&](int tx, int ty, const RectT<int>& T) {
+        unsigned char* at = base + std::ptrdiff_t(T.y1 - rect.y1) * rowBytes + std::ptrdiff_t(T.x1 - rect.x1) * outBytes;
+        bool allUniform = true;
+        for (int k = 0; k < nIn; ++k) {
+            const int n = in[k]->tileIndex(tx, ty);
+            readers[k] = DataChannel::TileReadOnly(in[k], n);
+            allUniform = in[k]->isTileUniform(n) && allUniform;
         }
-    }
+        if (allUniform) {
+            gatherPixels(row.data(), readers, inFormat, 0, 1);
+            cmmProcess(processing, row.data(), one.data(), 1);
+            fillBlock(at, one.data(), outBytes, T.width(), T.height(), int(rowBytes));
+            return;
+        }
+        for (int y = T.y1; y < T.y2; ++y, at += rowBytes) {
+            gatherPixels(row.data(), readers, inFormat, inTile(T.x1, y), T.width());
+            cmmProcess(processing, row.data(), at, T.width());
+        }
+    });
 }
 
 void writeConverted(DataChannel* const* out, const RectT<int>& R, const RectT<int>& rect, const void* buffer,
                     unsigned rowBytes, const CMM::cProcessing& processing)
 {
-    if (R.isEmpty())
+    const PixelFormat outFormat = tileSideFormat(cmmOutputFormat(processing), out, false);
+    if (R.isEmpty() || outFormat.count == 0)
         return;
     const int inBytes = cmmFormatPixelBytes(cmmInputFormat(processing));
     rowBytes = packedRowBytes(rowBytes, inBytes, rect);
-    const PixelFormat outFormat = pixelFormatFromCmmFormat(cmmOutputFormat(processing));
-    if (outFormat.count == 0)
-        return;
     const int nOut = nonPlaceholders(outFormat);
     std::vector<unsigned char> row(std::size_t(64) * std::size_t(outFormat.bytesPerPixel));
     DataChannel::TileReadWrite writers[PixelFormat::MaxEntries];
     const auto* base = static_cast<const unsigned char*>(buffer);
-    const Tiles t = tilesOf(R);
-    for (int ty = t.y0; ty < t.y1; ++ty) {
-        for (int tx = t.x0; tx < t.x1; ++tx) {
-            const RectT<int> T = RectT<int>::intersected(tileRect(tx, ty), R);
-            if (T.isEmpty())
-                continue;
-            for (int k = 0; k < nOut; ++k)
-                writers[k] = out[k] ? DataChannel::TileReadWrite(out[k], out[k]->tileIndex(tx, ty), true)
-                                    : DataChannel::TileReadWrite();
-            const unsigned char* at =
-                base + std::ptrdiff_t(T.y1 - rect.y1) * rowBytes + std::ptrdiff_t(T.x1 - rect.x1) * inBytes;
-            for (int y = T.y1; y < T.y2; ++y, at += rowBytes) {
-                cmmProcess(processing, at, row.data(), T.width());
-                scatterPixels(writers, row.data(), outFormat, inTile(T.x1, y), T.width());
-            }
+    forEachTilePart(R, [&](int tx, int ty, const RectT<int>& T) {
+        for (int k = 0; k < nOut; ++k)
+            writers[k] = out[k] ? DataChannel::TileReadWrite(out[k], out[k]->tileIndex(tx, ty), true)
+                                : DataChannel::TileReadWrite();
+        const unsigned char* at =
+            base + std::ptrdiff_t(T.y1 - rect.y1) * rowBytes + std::ptrdiff_t(T.x1 - rect.x1) * inBytes;
+        for (int y = T.y1; y < T.y2; ++y, at += rowBytes) {
+            cmmProcess(processing, at, row.data(), T.width());
+            scatterPixels(writers, row.data(), outFormat, inTile(T.x1, y), T.width());
         }
-    }
+    });
 }
 
 } // namespace Transfer

@@ -12,7 +12,9 @@
 
 namespace Qorva::DataStorage {
 
+using Transfer::elementAt;
 using Transfer::inTile;
+using Transfer::storeAt;
 using Transfer::tileRect;
 
 namespace {
@@ -50,19 +52,7 @@ T unpremultiply(float q)
         return T(clampUnit(q));
 }
 
-template <typename E>
-E elementAt(const void* tile, int x, int y)
-{
-    E v;
-    std::memcpy(&v, static_cast<const unsigned char*>(tile) + std::size_t(inTile(x, y)) * sizeof(E), sizeof(E));
-    return v;
-}
 
-template <typename E>
-void storeAt(void* tile, int x, int y, E v)
-{
-    std::memcpy(static_cast<unsigned char*>(tile) + std::size_t(inTile(x, y)) * sizeof(E), &v, sizeof(E));
-}
 
 // Walks the tiles of rect; per tile: zeroAlpha(n) when the alpha tile is uniform 0, else each(part).
 template <typename ZeroAlpha, typename Each>

@@ -10,25 +10,15 @@
 
 namespace Qorva::DataStorage {
 
+using Transfer::elementAt;
 using Transfer::inTile;
+using Transfer::storeAt;
 using Transfer::tileRect;
 using Transfer::tilesOf;
 
 namespace {
 
-template <typename T>
-T elementAt(const void* tile, int x, int y)
-{
-    T v;
-    std::memcpy(&v, static_cast<const unsigned char*>(tile) + std::size_t(inTile(x, y)) * sizeof(T), sizeof(T));
-    return v;
-}
 
-template <typename T>
-void storeAt(void* tile, int x, int y, T v)
-{
-    std::memcpy(static_cast<unsigned char*>(tile) + std::size_t(inTile(x, y)) * sizeof(T), &v, sizeof(T));
-}
 
 // Opens a stage for the scaler; closes it on every way out.
 class ScalerStage
@@ -326,75 +316,47 @@ bool tScaleBicubic(DataChannel& dst, const DataChannel& src, const RectT<int>& d
     });
 }
 
-template <template <typename> class Worker>
-bool dispatchScaler(DataChannel& dst, const DataChannel& src, const RectT<int>& dstRect, const RectT<int>& srcRect,
-                    ProgressData* progress)
+// Runs f(ElementTag<T>) for the source's element type; false for other types.
+template <typename F>
+bool dispatchScaler(const DataChannel& src, F f)
 {
     bool result = false;
-    dispatchElementType(src.type, [&](auto tag) {
-        using T = typename decltype(tag)::type;
-        result = Worker<T>::run(dst, src, dstRect, srcRect, progress);
-    });
+    dispatchElementType(src.type, [&](auto tag) { result = f(tag); });
     return result;
 }
-
-template <typename T>
-struct AveragingWorker
-{
-    static bool run(DataChannel& d, const DataChannel& s, const RectT<int>& dr, const RectT<int>& sr, ProgressData* p)
-    {
-        return tReduce<T, Averaging>(d, s, dr, sr, p);
-    }
-};
-template <typename T>
-struct SelectionWorker
-{
-    static bool run(DataChannel& d, const DataChannel& s, const RectT<int>& dr, const RectT<int>& sr, ProgressData* p)
-    {
-        return tReduce<T, Selection>(d, s, dr, sr, p);
-    }
-};
-template <typename T>
-struct NearestWorker
-{
-    static bool run(DataChannel& d, const DataChannel& s, const RectT<int>& dr, const RectT<int>& sr, ProgressData* p)
-    {
-        return tScaleNearest<T>(d, s, dr, sr, p);
-    }
-};
-template <typename T>
-struct BicubicWorker
-{
-    static bool run(DataChannel& d, const DataChannel& s, const RectT<int>& dr, const RectT<int>& sr, ProgressData* p)
-    {
-        return tScaleBicubic<T>(d, s, dr, sr, p);
-    }
-};
 
 } // namespace
 
 bool reduceByAveraging(DataChannel& dst, const DataChannel& src, const RectT<int>& dstRect, const RectT<int>& srcRect,
                        ProgressData* progress)
 {
-    return dispatchScaler<AveragingWorker>(dst, src, dstRect, srcRect, progress);
+    return dispatchScaler(src, [&](auto tag) {
+        return tReduce<typename decltype(tag)::type, Averaging>(dst, src, dstRect, srcRect, progress);
+    });
 }
 
 bool reduceBySelection(DataChannel& dst, const DataChannel& src, const RectT<int>& dstRect, const RectT<int>& srcRect,
                        ProgressData* progress)
 {
-    return dispatchScaler<SelectionWorker>(dst, src, dstRect, srcRect, progress);
+    return dispatchScaler(src, [&](auto tag) {
+        return tReduce<typename decltype(tag)::type, Selection>(dst, src, dstRect, srcRect, progress);
+    });
 }
 
 bool scaleNearest(DataChannel& dst, const DataChannel& src, const RectT<int>& dstRect, const RectT<int>& srcRect,
                   ProgressData* progress)
 {
-    return dispatchScaler<NearestWorker>(dst, src, dstRect, srcRect, progress);
+    return dispatchScaler(src, [&](auto tag) {
+        return tScaleNearest<typename decltype(tag)::type>(dst, src, dstRect, srcRect, progress);
+    });
 }
 
 bool scaleBicubic(DataChannel& dst, const DataChannel& src, const RectT<int>& dstRect, const RectT<int>& srcRect,
                   ProgressData* progress)
 {
-    return dispatchScaler<BicubicWorker>(dst, src, dstRect, srcRect, progress);
+    return dispatchScaler(src, [&](auto tag) {
+        return tScaleBicubic<typename decltype(tag)::type>(dst, src, dstRect, srcRect, progress);
+    });
 }
 
 void cubicResizeWeights(std::vector<CubicWeights>& out, int srcSize, int dstSize)

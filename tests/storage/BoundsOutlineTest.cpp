@@ -3,6 +3,8 @@
 #include "storage/ElementTraits.h"
 #include "storage/MaskOutline.h"
 
+#include "ChannelTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,15 +13,10 @@
 #include <vector>
 
 using namespace Qorva::DataStorage;
+using namespace ChannelTestUtil;
 using R = RectT<int>;
 
 namespace {
-
-template <typename T>
-void put(DataChannel& ch, int x, int y, T v)
-{
-    setData(ch, {x, y, x + 1, y + 1}, &v, sizeof(T));
-}
 
 void PrintTo(const R& r, std::ostream* os)
 {

@@ -6,6 +6,8 @@
 #include "storage/PixelPlane.h"
 #include "storage/Scaling.h"
 
+#include "ChannelTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -15,19 +17,12 @@
 #include <vector>
 
 using namespace Qorva::DataStorage;
+using namespace ChannelTestUtil;
 using R = RectT<int>;
 
 namespace {
 
 constexpr unsigned RGB = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
-
-template <typename T>
-T at(const DataChannel& ch, int x, int y)
-{
-    T v{};
-    getData(ch, {x, y, x + 1, y + 1}, &v, sizeof(T));
-    return v;
-}
 
 PixelPlane noisePlane(unsigned mask, const QSize& size, unsigned seed = 1)
 {

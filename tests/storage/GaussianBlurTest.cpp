@@ -3,6 +3,8 @@
 #include "storage/GaussianBlur.h"
 #include "storage/PixelPlane.h"
 
+#include "ChannelTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,17 +14,10 @@
 #include <vector>
 
 using namespace Qorva::DataStorage;
+using namespace ChannelTestUtil;
 using R = RectT<int>;
 
 namespace {
-
-template <typename T>
-std::vector<T> contents(const DataChannel& ch, const R& r)
-{
-    std::vector<T> v(std::size_t(r.width()) * std::size_t(r.height()));
-    getData(ch, r, v.data(), unsigned(r.width() * int(sizeof(T))));
-    return v;
-}
 
 template <typename T>
 DataChannel noiseChannel(int w, int h, unsigned seed)

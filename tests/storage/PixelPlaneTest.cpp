@@ -4,6 +4,8 @@
 #include "storage/ElementTraits.h"
 #include "storage/PixelPlane.h"
 
+#include "ChannelTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <vector>
 
 using namespace Qorva::DataStorage;
+using namespace ChannelTestUtil;
 using Qorva::SharedPtr;
 using R = RectT<int>;
 
@@ -20,20 +23,6 @@ namespace {
 
 constexpr unsigned RGB = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
 constexpr unsigned RGBA = RGB | (1u << ChannelAlpha);
-
-template <typename T>
-T at(const DataChannel& ch, int x, int y)
-{
-    T v{};
-    getData(ch, {x, y, x + 1, y + 1}, &v, sizeof(T));
-    return v;
-}
-
-template <typename T>
-void put(DataChannel& ch, int x, int y, T v)
-{
-    setData(ch, {x, y, x + 1, y + 1}, &v, sizeof(T));
-}
 
 // A channel whose element (x, y) is (x * 7 + y * 13) in the low 8 bits.
 void fillPattern(DataChannel& ch, unsigned salt = 0)

@@ -3,12 +3,15 @@
 #include "storage/PlanePyramid.h"
 #include "storage/Scaling.h"
 
+#include "ChannelTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 using namespace Qorva::DataStorage;
+using namespace ChannelTestUtil;
 using R = RectT<int>;
 
 namespace {
@@ -34,14 +37,6 @@ void clearAll(PlanePyramid& p)
 {
     for (auto& l : p.levels)
         l.changed.clear();
-}
-
-template <typename T>
-T at(const DataChannel& ch, int x, int y)
-{
-    T v{};
-    getData(ch, {x, y, x + 1, y + 1}, &v, sizeof(T));
-    return v;
 }
 
 } // namespace

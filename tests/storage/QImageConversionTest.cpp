@@ -3,6 +3,8 @@
 #include "storage/PixelPlane.h"
 #include "storage/QImageConversion.h"
 
+#include "ChannelTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <QPixmap>
@@ -11,25 +13,12 @@
 #include <limits>
 
 using namespace Qorva::DataStorage;
+using namespace ChannelTestUtil;
 
 namespace {
 
 constexpr unsigned RGB = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
 constexpr unsigned GrayAlpha = (1u << ChannelGray) | (1u << ChannelAlpha);
-
-template <typename T>
-void put(DataChannel& ch, int x, int y, T v)
-{
-    setData(ch, {x, y, x + 1, y + 1}, &v, sizeof(T));
-}
-
-template <typename T>
-T at(const DataChannel& ch, int x, int y)
-{
-    T v{};
-    getData(ch, {x, y, x + 1, y + 1}, &v, sizeof(T));
-    return v;
-}
 
 } // namespace
 

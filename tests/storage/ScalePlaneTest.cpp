@@ -3,32 +3,21 @@
 #include "storage/PixelPlane.h"
 #include "storage/ScalePlane.h"
 
+#include "ChannelTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 using namespace Qorva::DataStorage;
+using namespace ChannelTestUtil;
 using R = RectT<int>;
 
 namespace {
 
 constexpr unsigned RGB = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
 constexpr unsigned RGBA = RGB | (1u << ChannelAlpha);
-
-template <typename T>
-T at(const DataChannel& ch, int x, int y)
-{
-    T v{};
-    getData(ch, {x, y, x + 1, y + 1}, &v, sizeof(T));
-    return v;
-}
-
-template <typename T>
-void put(DataChannel& ch, int x, int y, T v)
-{
-    setData(ch, {x, y, x + 1, y + 1}, &v, sizeof(T));
-}
 
 } // namespace
 

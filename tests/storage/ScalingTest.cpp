@@ -2,6 +2,8 @@
 #include "storage/ElementTraits.h"
 #include "storage/Scaling.h"
 
+#include "ChannelTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <vector>
 
 using namespace Qorva::DataStorage;
+using namespace ChannelTestUtil;
 using R = RectT<int>;
 
 namespace {
@@ -19,14 +22,6 @@ DataChannel channelOf(int w, int h, const std::vector<T>& values)
     DataChannel ch(QSize(w, h), ElementTraits<T>::code);
     setData(ch, ch.bounds(), values.data(), unsigned(w * int(sizeof(T))));
     return ch;
-}
-
-template <typename T>
-std::vector<T> contents(const DataChannel& ch, const R& r)
-{
-    std::vector<T> v(std::size_t(r.width()) * std::size_t(r.height()));
-    getData(ch, r, v.data(), unsigned(r.width() * int(sizeof(T))));
-    return v;
 }
 
 template <typename T>
