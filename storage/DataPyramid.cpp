@@ -52,6 +52,20 @@ DataChannel* writableIn(DataPyramid::Level& working, const RectT<int>& r, int id
     return id > 0 && id < LevelSlots && working.owner->hasChannel(id) ? working.channelRW(r, id) : nullptr;
 }
 
+// Copies srcRect of the channels of mask, which source(S, id) gives, into the working level at dstPos.
+template <typename Source>
+void copyIntoWorking(DataPyramid::Level& working, const RectT<int>& srcBounds, unsigned mask, const RectT<int>& srcRect,
+                     const PointT<int>& dstPos, Source source)
+{
+    RectT<int> S, D;
+    clipPair(S, D, srcBounds, working.rect(), srcRect, dstPos);
+    if (S.isEmpty())
+        return;
+    for (ChannelMaskIterator it(mask); !it.done(); ++it)
+        if (const DataChannel* from = source(S, *it))
+            copyRect(*working.channelRW(D, *it), *from, S, {D.x1, D.y1});
+}
+
 } // namespace
 
 int levelCount(int width, int height)
@@ -824,14 +838,8 @@ void DataPyramid::copyFromPyramid(const DataPyramid& src, unsigned mask, const R
         replaceFromPyramid(src, Region(srcRect));
         return;
     }
-    RectT<int> S, D;
-    clipPair(S, D, theirs.rect(), working.rect(), srcRect, dstPos);
-    if (S.isEmpty())
-        return;
-    for (ChannelMaskIterator it(mask & mine & src.levels.front().channelMask(LevelSlotMask)); !it.done(); ++it) {
-        const DataChannel* from = readable(theirs).channel(S, *it);
-        copyRect(*working.channelRW(D, *it), *from, S, {D.x1, D.y1});
-    }
+    copyIntoWorking(working, theirs.rect(), mask & mine & src.levels.front().channelMask(LevelSlotMask), srcRect,
+                    dstPos, [&](const RectT<int>& S, int id) { return readable(theirs).channel(S, id); });
 }
 
 void DataPyramid::copyFromPlane(const PixelPlane& plane, unsigned mask, const RectT<int>& srcRect,
@@ -847,15 +855,8 @@ void DataPyramid::copyFromPlane(const PixelPlane& plane, unsigned mask, const Re
         replaceFrom(plane, Region(srcRect));
         return;
     }
-    RectT<int> S, D;
-    clipPair(S, D, plane.bounds(), working.rect(), srcRect, dstPos);
-    if (S.isEmpty())
-        return;
-    for (ChannelMaskIterator it(mask & mine); !it.done(); ++it) {
-        const DataChannel* from = plane.channel(*it);
-        if (from)
-            copyRect(*working.channelRW(D, *it), *from, S, {D.x1, D.y1});
-    }
+    copyIntoWorking(working, plane.bounds(), mask & mine, srcRect, dstPos,
+                    [&](const RectT<int>&, int id) { return plane.channel(id); });
 }
 
 void DataPyramid::convertRectFromPlane(const PixelPlane& plane, const CMM::cProcessing& processing,

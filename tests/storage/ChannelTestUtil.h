@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/DataChannel.h"
+#include "storage/PixelFormat.h"
 
 #include <vector>
 
@@ -8,6 +9,10 @@
 namespace ChannelTestUtil {
 
 using Qorva::DataStorage::DataChannel;
+
+constexpr unsigned RGB = (1u << Qorva::DataStorage::ChannelRed) | (1u << Qorva::DataStorage::ChannelGreen)
+                         | (1u << Qorva::DataStorage::ChannelBlue);
+constexpr unsigned RGBA = RGB | (1u << Qorva::DataStorage::ChannelAlpha);
 using Qorva::DataStorage::RectT;
 
 template <typename T>

@@ -22,7 +22,6 @@ using R = RectT<int>;
 
 namespace {
 
-constexpr unsigned RGB = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
 
 PixelPlane noisePlane(unsigned mask, const QSize& size, unsigned seed = 1)
 {

@@ -21,8 +21,6 @@ using R = RectT<int>;
 
 namespace {
 
-constexpr unsigned RGB = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
-constexpr unsigned RGBA = RGB | (1u << ChannelAlpha);
 
 // A channel whose element (x, y) is (x * 7 + y * 13) in the low 8 bits.
 void fillPattern(DataChannel& ch, unsigned salt = 0)

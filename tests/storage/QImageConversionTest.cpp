@@ -17,7 +17,6 @@ using namespace ChannelTestUtil;
 
 namespace {
 
-constexpr unsigned RGB = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
 constexpr unsigned GrayAlpha = (1u << ChannelGray) | (1u << ChannelAlpha);
 
 } // namespace

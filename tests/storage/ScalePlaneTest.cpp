@@ -16,8 +16,6 @@ using R = RectT<int>;
 
 namespace {
 
-constexpr unsigned RGB = (1u << ChannelRed) | (1u << ChannelGreen) | (1u << ChannelBlue);
-constexpr unsigned RGBA = RGB | (1u << ChannelAlpha);
 
 } // namespace
 
