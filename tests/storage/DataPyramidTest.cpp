@@ -384,3 +384,28 @@ TEST(DataPyramidTransfers, PlaneFromALevel)
     part.copyFromLevel(p.levels[1], {20, 30, 30, 40}, {0, 0});
     EXPECT_EQ(at<std::uint8_t>(*part.channel(ChannelGreen), 9, 9), at<std::uint8_t>(*level1.channel(ChannelGreen), 29, 39));
 }
+
+TEST(DataPyramid, AssignmentTransfersChangedTilesOrRebuilds)
+{
+    const PixelPlane plane = noisePlane(RGB, QSize(200, 100));
+    DataPyramid a(plane), b(plane);
+    for (int id : {ChannelRed, ChannelGreen, ChannelBlue})
+        a.channel(id);
+    a.emitUpdated();
+    PixelPlane changed(plane);
+    const std::uint8_t v = 3;
+    changed.channelRW(ChannelGreen)->fillRect({0, 0, 1, 1}, &v);
+    b.setPlane(changed);
+    Recorder rec(a);
+    a = b;
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_STREQ(rec.events[0].signal, "Updated");
+    EXPECT_EQ(rec.events[0].changed, (std::vector<R>{{0, 0, 64, 64}}));
+    EXPECT_EQ(at<std::uint8_t>(*a.channel(ChannelGreen), 0, 0), 3);
+
+    DataPyramid other(1u << ChannelGray, ElementU8, QSize(10, 10), {});
+    a = other;
+    ASSERT_EQ(rec.events.size(), 2u);
+    EXPECT_STREQ(rec.events[1].signal, "Recreated");
+    EXPECT_TRUE(a.hasChannel(ChannelGray));
+}

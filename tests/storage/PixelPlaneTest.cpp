@@ -1,5 +1,6 @@
 #include "FakeColourEngine.h"
 
+#include "storage/BufferMgr.h"
 #include "storage/DataChannel.h"
 #include "storage/ElementTraits.h"
 #include "storage/PixelPlane.h"
@@ -464,4 +465,22 @@ TEST(PixelPlane, ConvertRectSendsColourThroughTheProcessorAndCopiesAlpha)
     }
     EXPECT_EQ(FakeColourEngine::liveProcessors.load(), 0);
     EXPECT_EQ(a.refs.load(), 0);
+}
+
+// A growth the allocator refuses reports null and leaves the named buffer as it was.
+TEST(BufferMgr, FailedGrowthKeepsTheOldBlock)
+{
+#if defined(QORVA_SANITIZED)
+    GTEST_SKIP() << "the sanitizer's allocator aborts on impossible sizes";
+#else
+    struct Owner;
+    tBufferMgr<Owner> mgr;
+    unsigned char* block = mgr.GetBuffer("work", 16, true);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5A, 16);
+    EXPECT_EQ(mgr.GetBuffer("work", std::size_t(1) << 62, false), nullptr);
+    unsigned char* again = mgr.GetBuffer("work", 16, false);
+    EXPECT_EQ(again, block);
+    EXPECT_EQ(again[15], 0x5A);
+#endif
 }

@@ -14,11 +14,6 @@ using namespace Qorva::DataStorage;
 using namespace ChannelTestUtil;
 using R = RectT<int>;
 
-namespace {
-
-
-} // namespace
-
 TEST(ScalePlane, PlainPathScalesEveryCommonChannel)
 {
     PixelPlane src(RGBA, ElementU8, QSize(4, 2), {});
