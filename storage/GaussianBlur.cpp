@@ -256,7 +256,7 @@ public:
                         p_.progress->step();
                 }
             }
-            storeStripTransposed(n & 1 ? ws_.B.data() : ws_.A.data());
+            storeStripTransposed();
         }
     }
 
@@ -360,7 +360,8 @@ private:
         }
     }
 
-    void storeStripTransposed(const float*)
+    // The last pass left the strip transposed in B.
+    void storeStripTransposed()
     {
         const int ox = p_.offset.x, oy = p_.offset.y;
         for (int k = 0; k < tiles_; ++k) {
