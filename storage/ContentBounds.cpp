@@ -44,18 +44,28 @@ public:
     }
 
 private:
-    // Value of a uniform tile, or false for an ordinary one.
-    bool uniformValue(int n, T& v) const
+    enum class Kind
     {
-        if (!ch_.isTileUniform(n))
-            return false;
-        ch_.tileValue(n, &v);
-        return true;
-    }
-    const T* openTile(int n)
+        Nothing,        // outside the area, or a uniform tile of the background
+        UniformContent, // a uniform tile of another value: content over all of P
+        Elements,       // an ordinary tile, opened in e
+    };
+
+    // The part P of tile (tx, ty) inside area and what it holds; a uniform tile is decided by its value.
+    Kind classify(int tx, int ty, const RectT<int>& area, RectT<int>& P, const T*& e)
     {
+        P = RectT<int>::intersected(tileRect(tx, ty), area);
+        if (P.isEmpty())
+            return Kind::Nothing;
+        const int n = ch_.tileIndex(tx, ty);
+        if (ch_.isTileUniform(n)) {
+            T v;
+            ch_.tileValue(n, &v);
+            return differs(v, B_) ? Kind::UniformContent : Kind::Nothing;
+        }
         reader_.switchTo(n);
-        return static_cast<const T*>(reader_.data);
+        e = static_cast<const T*>(reader_.data);
+        return Kind::Elements;
     }
     bool full() const { return minX <= R_.x1 && maxX >= R_.x2; }
 
@@ -85,21 +95,18 @@ private:
         for (int ty = first; ty != end; ty += step) {
             bool found = false;
             for (int tx = tiles_.x0; tx < tiles_.x1; ++tx) {
-                const RectT<int> P = RectT<int>::intersected(tileRect(tx, ty), R_);
-                if (P.isEmpty())
+                RectT<int> P;
+                const T* e = nullptr;
+                const Kind kind = classify(tx, ty, R_, P, e);
+                if (kind == Kind::Nothing)
                     continue;
-                const int n = ch_.tileIndex(tx, ty);
-                T v;
-                if (uniformValue(n, v)) {
-                    if (differs(v, B_)) {
-                        minX = std::min(minX, P.x1);
-                        maxX = std::max(maxX, P.x2);
-                        fromTop ? minY = std::min(minY, P.y1) : maxY = std::max(maxY, P.y2);
-                        found = true;
-                    }
+                if (kind == Kind::UniformContent) {
+                    minX = std::min(minX, P.x1);
+                    maxX = std::max(maxX, P.x2);
+                    fromTop ? minY = std::min(minY, P.y1) : maxY = std::max(maxY, P.y2);
+                    found = true;
                     continue;
                 }
-                const T* e = openTile(n);
                 for (int y = fromTop ? P.y1 : P.y2 - 1; fromTop ? y < P.y2 : y >= P.y1; y += step) {
                     const bool edgeReached = fromTop ? (minX < maxX && minY == R_.y1) : (found && maxY == R_.y2);
                     if (edgeReached && full())
@@ -126,19 +133,16 @@ private:
             const int last = left ? (area.x2 - 1) / 64 : area.x1 / 64;
             const int step = left ? 1 : -1;
             for (int tx = first; !found && tx != last + step; tx += step) {
-                const RectT<int> P = RectT<int>::intersected(tileRect(tx, ty), area);
-                if (P.isEmpty())
+                RectT<int> P;
+                const T* e = nullptr;
+                const Kind kind = classify(tx, ty, area, P, e);
+                if (kind == Kind::Nothing)
                     continue;
-                const int n = ch_.tileIndex(tx, ty);
-                T v;
-                if (uniformValue(n, v)) {
-                    if (differs(v, B_)) {
-                        left ? minX = std::min(minX, P.x1) : maxX = std::max(maxX, P.x2);
-                        found = true;
-                    }
+                if (kind == Kind::UniformContent) {
+                    left ? minX = std::min(minX, P.x1) : maxX = std::max(maxX, P.x2);
+                    found = true;
                     continue;
                 }
-                const T* e = openTile(n);
                 for (int y = P.y1; y < P.y2; ++y)
                     for (int x = left ? P.x1 : P.x2 - 1; left ? x < P.x2 : x >= P.x1; x += step)
                         if (differs(e[inTile(x, y)], B_)) {
