@@ -185,6 +185,23 @@ int nonPlaceholders(const PixelFormat& f)
     return n;
 }
 
+// The processor's layout on the tile side (input for reading, output for writing), or an empty one
+// when a channel it names is missing on a side that must read it, or when a channel's element type
+// is not the layout's: elements move between tiles and pixels without conversion, so a mismatch
+// would read or write past a tile.
+PixelFormat tileSideFormat(unsigned code, const DataChannel* const* channels, bool allRequired)
+{
+    PixelFormat f = pixelFormatFromCmmFormat(code);
+    const int n = nonPlaceholders(f);
+    for (int k = 0; k < n; ++k) {
+        if (allRequired && !channels[k])
+            return PixelFormat();
+        if (channels[k] && channels[k]->type != f.commonType)
+            return PixelFormat();
+    }
+    return f;
+}
+
 } // namespace
 
 void convertChannels(const DataChannel* const* in, DataChannel* const* out, const CMM::cProcessing& processing,
@@ -192,15 +209,12 @@ void convertChannels(const DataChannel* const* in, DataChannel* const* out, cons
 {
     if (S.isEmpty() || D.isEmpty())
         return;
-    const PixelFormat inFormat = pixelFormatFromCmmFormat(cmmInputFormat(processing));
-    const PixelFormat outFormat = pixelFormatFromCmmFormat(cmmOutputFormat(processing));
+    const PixelFormat inFormat = tileSideFormat(cmmInputFormat(processing), in, true);
+    const PixelFormat outFormat = tileSideFormat(cmmOutputFormat(processing), out, false);
     if (inFormat.count == 0 || outFormat.count == 0)
         return;
     const int nIn = nonPlaceholders(inFormat);
     const int nOut = nonPlaceholders(outFormat);
-    for (int k = 0; k < nIn; ++k)
-        if (!in[k])
-            return;
     auto* inPixels = static_cast<unsigned char*>(
         threadInputScratchBuffer(std::size_t(4096) * std::size_t(inFormat.bytesPerPixel), false));
     auto* outPixels =
@@ -266,21 +280,6 @@ void convertChannels(const DataChannel* const* in, DataChannel* const* out, cons
     }
 }
 
-namespace {
-
-// The processor's layout on the tile side (input for reading, output for writing), or empty when a
-// channel it names is missing on a side that must read it.
-PixelFormat tileSideFormat(unsigned code, const DataChannel* const* channels, bool allRequired)
-{
-    PixelFormat f = pixelFormatFromCmmFormat(code);
-    const int n = nonPlaceholders(f);
-    for (int k = 0; allRequired && k < n; ++k)
-        if (!channels[k])
-            return PixelFormat();
-    return f;
-}
-
-} // namespace
 
 void readConverted(const DataChannel* const* in, const RectT<int>& R, const RectT<int>& rect, void* buffer,
                    unsigned rowBytes, const CMM::cProcessing& processing)

@@ -316,10 +316,13 @@ bool tScaleBicubic(DataChannel& dst, const DataChannel& src, const RectT<int>& d
     });
 }
 
-// Runs f(ElementTag<T>) for the source's element type; false for other types.
+// Runs f(ElementTag<T>) for the source's element type; false for other types and for a destination
+// of another type, whose tiles could not hold the source's elements.
 template <typename F>
-bool dispatchScaler(const DataChannel& src, F f)
+bool dispatchScaler(const DataChannel& dst, const DataChannel& src, F f)
 {
+    if (dst.type != src.type)
+        return false;
     bool result = false;
     dispatchElementType(src.type, [&](auto tag) { result = f(tag); });
     return result;
@@ -330,7 +333,7 @@ bool dispatchScaler(const DataChannel& src, F f)
 bool reduceByAveraging(DataChannel& dst, const DataChannel& src, const RectT<int>& dstRect, const RectT<int>& srcRect,
                        ProgressData* progress)
 {
-    return dispatchScaler(src, [&](auto tag) {
+    return dispatchScaler(dst, src, [&](auto tag) {
         return tReduce<typename decltype(tag)::type, Averaging>(dst, src, dstRect, srcRect, progress);
     });
 }
@@ -338,7 +341,7 @@ bool reduceByAveraging(DataChannel& dst, const DataChannel& src, const RectT<int
 bool reduceBySelection(DataChannel& dst, const DataChannel& src, const RectT<int>& dstRect, const RectT<int>& srcRect,
                        ProgressData* progress)
 {
-    return dispatchScaler(src, [&](auto tag) {
+    return dispatchScaler(dst, src, [&](auto tag) {
         return tReduce<typename decltype(tag)::type, Selection>(dst, src, dstRect, srcRect, progress);
     });
 }
@@ -346,7 +349,7 @@ bool reduceBySelection(DataChannel& dst, const DataChannel& src, const RectT<int
 bool scaleNearest(DataChannel& dst, const DataChannel& src, const RectT<int>& dstRect, const RectT<int>& srcRect,
                   ProgressData* progress)
 {
-    return dispatchScaler(src, [&](auto tag) {
+    return dispatchScaler(dst, src, [&](auto tag) {
         return tScaleNearest<typename decltype(tag)::type>(dst, src, dstRect, srcRect, progress);
     });
 }
@@ -354,7 +357,7 @@ bool scaleNearest(DataChannel& dst, const DataChannel& src, const RectT<int>& ds
 bool scaleBicubic(DataChannel& dst, const DataChannel& src, const RectT<int>& dstRect, const RectT<int>& srcRect,
                   ProgressData* progress)
 {
-    return dispatchScaler(src, [&](auto tag) {
+    return dispatchScaler(dst, src, [&](auto tag) {
         return tScaleBicubic<typename decltype(tag)::type>(dst, src, dstRect, srcRect, progress);
     });
 }

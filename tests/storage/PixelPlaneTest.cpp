@@ -484,3 +484,25 @@ TEST(BufferMgr, FailedGrowthKeepsTheOldBlock)
     EXPECT_EQ(again[15], 0x5A);
 #endif
 }
+
+// A processor whose layouts do not match the plane's element types moves nothing: its elements
+// would not fit the tiles.
+TEST(PixelPlane, ProcessorOfAnotherElementTypeLeavesThePlaneAlone)
+{
+    FakeColourEngine::Installed engine;
+    FakeColourEngine::Profile a{0x52474220u}, b{0x52474220u};
+    {
+        PixelPlane src(RGB, ElementU8, QSize(64, 64), FakeColourEngine::profile(a));
+        PixelPlane wide(RGB, ElementU16, QSize(64, 64), FakeColourEngine::profile(b));
+        const Qorva::CMM::ProcessingPtr proc = planeCMMProcessing(src, wide);
+        ASSERT_TRUE(proc);
+        std::vector<std::uint8_t> pixels(64 * 64 * 3, 200);
+        wide.setConverted(wide.bounds(), pixels.data(), 0, *proc);
+        EXPECT_TRUE(wide.channel(ChannelRed)->isUniform(nullptr));
+        wide.convertColorChannels(src, *proc, src.bounds(), {0, 0});
+        EXPECT_EQ(at<std::uint16_t>(*wide.channel(ChannelGreen), 3, 3), 0);
+        std::vector<std::uint8_t> out(64 * 64 * 3, 7);
+        wide.getConverted(wide.bounds(), out.data(), 0, *proc);
+        EXPECT_EQ(out[100], 7);
+    }
+}

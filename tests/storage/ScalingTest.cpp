@@ -225,3 +225,18 @@ TEST(Scalers, CancelStopsAfterTheFirstTileAndClosesTheStage)
     EXPECT_TRUE(progress.stages.empty());
     EXPECT_EQ(contents<std::uint8_t>(dst, {127, 127, 128, 128})[0], 0) << "the last tile was not reached";
 }
+
+// Elements are moved in the source's width: a destination of another type is refused, not overrun.
+TEST(Scalers, RefuseADestinationOfAnotherType)
+{
+    DataChannel src(QSize(128, 128), ElementFloat);
+    const float v = 0.5f;
+    src.fillRect({0, 0, 64, 64}, &v);
+    put<float>(src, 100, 100, 0.25f);
+    DataChannel dst(QSize(64, 64), ElementU8);
+    EXPECT_FALSE(reduceByAveraging(dst, src, {0, 0, 64, 64}, {0, 0, 128, 128}, nullptr));
+    EXPECT_FALSE(reduceBySelection(dst, src, {0, 0, 64, 64}, {0, 0, 128, 128}, nullptr));
+    EXPECT_FALSE(scaleNearest(dst, src, {0, 0, 64, 64}, {0, 0, 128, 128}, nullptr));
+    EXPECT_FALSE(scaleBicubic(dst, src, {0, 0, 64, 64}, {0, 0, 128, 128}, nullptr));
+    EXPECT_TRUE(dst.isUniform(nullptr));
+}
