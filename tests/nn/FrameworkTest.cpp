@@ -31,16 +31,6 @@ protected:
         frameworkSlot.pending = {};
         frameworkSlot.api.reset();
     }
-    template <class F>
-    static std::string thrownText(F&& f)
-    {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "(nothing thrown)";
-    }
 };
 
 TEST(FrameworkConfig, GpuLinesOfTheConfigurationFile)
@@ -106,17 +96,17 @@ TEST(FrameworkConfig, FileIsFoundInTheSharedDocumentsFolder)
 
 TEST_F(Framework, UnknownTypeLeavesTheSlotEmpty)
 {
-    EXPECT_EQ(thrownText([] { init(static_cast<FrameworkType>(3), "", {}, {}); }),
+    EXPECT_EQ(NNTest::thrownText([] { init(static_cast<FrameworkType>(3), "", {}, {}); }),
               "FrameworkApi: can't init unknown framework '3'");
     EXPECT_FALSE(isInitialized());
-    EXPECT_EQ(thrownText([] { framework(); }), "FrameworkApi not inited!");
-    EXPECT_EQ(thrownText([] { accelName(); }), "FrameworkApi not inited!");
+    EXPECT_EQ(NNTest::thrownText([] { framework(); }), "FrameworkApi not inited!");
+    EXPECT_EQ(NNTest::thrownText([] { accelName(); }), "FrameworkApi not inited!");
 }
 
 TEST_F(Framework, TheTensorflowEntryCannotBeBuilt)
 {
     init(FrameworkType::Tensorflow, "", {}, {});
-    EXPECT_EQ(thrownText([] { isInitialized(); }), "Api_Tensorflow - Not implemented yet");
+    EXPECT_EQ(NNTest::thrownText([] { isInitialized(); }), "Api_Tensorflow - Not implemented yet");
     EXPECT_FALSE(isInitialized());
 }
 
@@ -149,7 +139,7 @@ TEST_F(Framework, FailedRuntimeStartGivesTheEmptyFramework)
     EXPECT_EQ(info.vramGB, 0);
     EXPECT_EQ(tileSizeFor(LowNoiseModel), 0);
 
-    EXPECT_EQ(thrownText([] { init(FrameworkType::None, "", {}, {}); }), "FrameworkApi: framework already inited");
+    EXPECT_EQ(NNTest::thrownText([] { init(FrameworkType::None, "", {}, {}); }), "FrameworkApi: framework already inited");
     shutdown();
     EXPECT_FALSE(isInitialized());
 }

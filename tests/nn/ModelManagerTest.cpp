@@ -154,25 +154,24 @@ TEST_F(ModelFiles, ReadsWholeNonEmptyFiles)
 TEST_F(ModelFiles, LoadFailuresNameTheFile)
 {
     EXPECT_EQ(load_model("a"), (ModelBytes{'m', 'a'}));
+    const struct
     {
+        const char* name;
+        bool prepares;
+        const char* error;
+        const char* step;
+    } cases[] = {
+        {"m", true, "Error loading ", "loading"},    // no file
+        {"a", false, "Error decrypting ", "decrypting"}, // the framework cannot prepare the bytes
+    };
+    for (const auto& c : cases) {
+        fake().prepareOk = c.prepares;
+        const std::string file = path((std::string(c.name) + ".ox").c_str());
         const NNTest::LogCapture log;
-        try {
-            load_model("m");
-            ADD_FAILURE();
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), "Error loading " + path("m.ox"));
-        }
-        EXPECT_TRUE(log.has("load_model( \"m\" ), error loading \"" + path("m.ox") + "\"\n")) << log.text();
+        EXPECT_EQ(NNTest::thrownText([&] { load_model(c.name); }), c.error + file);
+        EXPECT_TRUE(log.has("load_model( \"" + std::string(c.name) + "\" ), error " + c.step + " \"" + file + "\"\n"))
+            << log.text();
     }
-    fake().prepareOk = false;
-    const NNTest::LogCapture log;
-    try {
-        load_model("a");
-        ADD_FAILURE();
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Error decrypting " + path("a.ox"));
-    }
-    EXPECT_TRUE(log.has("load_model( \"a\" ), error decrypting \"" + path("a.ox") + "\"\n")) << log.text();
 }
 
 TEST_F(ModelFiles, CacheReadsEachModelOnce)
@@ -189,12 +188,7 @@ TEST_F(ModelFiles, CacheReadsEachModelOnce)
     }
 
     // A failed load is reported once; the entry then gives no bytes, without reading again.
-    try {
-        cache.get_data("m");
-        ADD_FAILURE();
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Error loading " + path("m.ox"));
-    }
+    EXPECT_EQ(NNTest::thrownText([&] { cache.get_data("m"); }), "Error loading " + path("m.ox"));
     {
         const NNTest::LogCapture log;
         EXPECT_TRUE(cache.get_data("m")->empty());

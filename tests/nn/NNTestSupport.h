@@ -76,6 +76,18 @@ private:
     Qorva::NN::LogSink previous;
 };
 
+// The text of what f throws.
+template <class F>
+std::string thrownText(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(nothing thrown)";
+}
+
 inline std::vector<std::uint8_t> fromHex(const char* hex)
 {
     const QByteArray bytes = QByteArray::fromHex(QByteArray(hex));
