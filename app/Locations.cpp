@@ -161,8 +161,13 @@ std::vector<QString> dirs(int kind)
         return {join(appDir(), QStringLiteral("Help"))};
     case Config:
         return {};
-    case NN:
+    case NN: {
+        // QORVA_MODELS_DIR names another models folder (tests, a models set kept elsewhere).
+        const QString chosen = qEnvironmentVariable("QORVA_MODELS_DIR");
+        if (!chosen.isEmpty())
+            return {chosen};
         return {join(join(MF(CSIDL_PROGRAM_FILES_COMMON), QStringLiteral("ONNX")), QStringLiteral("models"))};
+    }
     case Cache:
         return {PF(CSIDL_LOCAL_APPDATA) + QStringLiteral(".x64")};
     case Presets: {

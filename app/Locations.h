@@ -9,7 +9,8 @@
 //   program files     (PROGRAM_FILES, _X86, PROGRAM_FILES_COMMON) -> <prefix>
 //   colour profiles                           -> /usr/share/color/icc
 // where <prefix> is the folder above the running program's folder (the install prefix, or the
-// build folder when the program runs from build/bin).
+// build folder when the program runs from build/bin). The models folder (NN) is
+// <prefix>/QORVA/ONNX/models unless the environment variable QORVA_MODELS_DIR names another.
 #include <QString>
 
 #include <string>

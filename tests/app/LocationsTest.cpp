@@ -51,6 +51,9 @@ TEST(Locations, LinuxTable)
     EXPECT_EQ(Locations::dirs(Locations::UserPresets), (V{data + "/QORVA/" + product, config + "/QORVA/" + product}));
     EXPECT_EQ(Locations::dirs(Locations::Cache), V{data + "/QORVA/" + product + ".x64"});
     EXPECT_EQ(Locations::dirs(Locations::NN), V{prefix() + "/QORVA/ONNX/models"});
+    qputenv("QORVA_MODELS_DIR", "/elsewhere/models");
+    EXPECT_EQ(Locations::dirs(Locations::NN), V{"/elsewhere/models"});
+    qunsetenv("QORVA_MODELS_DIR");
     EXPECT_EQ(Locations::dirs(Locations::ColorProfiles), V{"/usr/share/color/icc"});
     EXPECT_EQ(Locations::dirs(Locations::Binaries), V{QCoreApplication::applicationDirPath()});
     EXPECT_EQ(Locations::dirs(Locations::Help), V{QCoreApplication::applicationDirPath() + "/Help"});

@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <QByteArray>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
@@ -75,6 +76,18 @@ private:
     Qorva::NN::LogSink previous;
 };
 
+// The text of what f throws.
+template <class F>
+std::string thrownText(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(nothing thrown)";
+}
+
 inline std::vector<std::uint8_t> fromHex(const char* hex)
 {
     const QByteArray bytes = QByteArray::fromHex(QByteArray(hex));
@@ -111,5 +124,37 @@ inline std::filesystem::path modelFile(const char* name)
 }
 
 inline std::filesystem::path runtimeDir() { return QORVA_ONNXRUNTIME_DIR; }
+
+inline void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+// A temporary models folder, named to the loader through QORVA_MODELS_DIR while it lives.
+class ModelsFolder
+{
+public:
+    ModelsFolder()
+    {
+        if (!dir.isValid())
+            throw std::runtime_error("no temporary folder");
+        qputenv("QORVA_MODELS_DIR", dir.path().toUtf8());
+    }
+    ~ModelsFolder() { qunsetenv("QORVA_MODELS_DIR"); }
+
+    std::filesystem::path path() const { return dir.path().toStdString(); }
+    std::filesystem::path file(const std::string& name) const { return path() / name; }
+    // A test model of tests/data/nn, enciphered with the build's key, under the given file name.
+    void place(const char* testModel, const std::string& fileName) const
+    {
+        writeFile(file(fileName), encipher(readFile(modelFile(testModel))));
+    }
+
+private:
+    QTemporaryDir dir;
+};
 
 } // namespace NNTest

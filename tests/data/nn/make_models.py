@@ -3,6 +3,7 @@
 
   identity.onnx         input float [1, S, S, 3] -> output, unchanged (S free)
   scale_half.onnx       input float [1, S, S, 3] -> output = input * 0.5
+  two_copies.onnx       input float [1, S, S, 3] -> output float [1, S, S, 6], the input twice
   identity_f16.onnx     input float16 [N] -> output, unchanged
   six_dims.onnx         input float [1, 1, 1, 1, 1, 2] -> output, unchanged
   sequence_output.onnx  input float [2] -> output, a sequence holding the input
@@ -34,6 +35,9 @@ save("scale_half", [helper.make_node("Mul", ["input", "half"], ["output"])],
      [helper.make_tensor_value_info("input", TensorProto.FLOAT, nhwc)],
      [helper.make_tensor_value_info("output", TensorProto.FLOAT, nhwc)],
      [helper.make_tensor("half", TensorProto.FLOAT, [], [0.5])])
+save("two_copies", [helper.make_node("Concat", ["input", "input"], ["output"], axis=3)],
+     [helper.make_tensor_value_info("input", TensorProto.FLOAT, nhwc)],
+     [helper.make_tensor_value_info("output", TensorProto.FLOAT, [1, "S", "S", 6])])
 save("identity_f16", [helper.make_node("Identity", ["input"], ["output"])],
      [helper.make_tensor_value_info("input", TensorProto.FLOAT16, ["N"])],
      [helper.make_tensor_value_info("output", TensorProto.FLOAT16, ["N"])])

@@ -1,0 +1,4 @@
+tests:
+
+input
+halfoutp
