@@ -10,9 +10,9 @@
 
 namespace Qorva::CMM {
 
-class cXForm : public Detail::RefCounted {
+class cXForm : public RefCounted<MultiThreadedLocks> {
 public:
-    using ptr_t = Detail::SharedPtr<cXForm>;
+    using ptr_t = Qorva::SharedPtr<cXForm>;
     using Routine = void (*)(const cXForm&, const uint16_t* in, uint16_t* out);
 
     enum Flags : uint32_t {
