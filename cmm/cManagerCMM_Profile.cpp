@@ -56,7 +56,7 @@ void cManagerCMM_Profile::registerBuiltins()
 {
     CMM::sCIExyY d65;
     CMM::WhitePointFromTemp(d65, 6504);
-    const CMM::sCIExyY d50 = { 0.9642f / (0.9642f + 1.0f + 0.8249f), 1.0f / (0.9642f + 1.0f + 0.8249f), 1.0f };
+    const CMM::sCIExyY d50 = CMM::xyzToxyY(CMM::kD50);
     registerProfile(QStringLiteral("*XYZ"), CMM::createXYZProfile());
     registerProfile(QStringLiteral("*sRGB"), CMM::createSRGBProfile());
     registerProfile(QStringLiteral("*CMYK"), CMM::createCMYKProfile());
