@@ -16,12 +16,12 @@ ConvertKernel convertKernelFor(int dstType, int srcType)
 {
 #if defined(QORVA_HAVE_SIMD_CONVERTERS)
     struct Slot { int dst, src; ConvertKernel kernel; };
-    static constexpr Slot slots[] = {
+    static constexpr Slot kernels[] = {
         {ElementU8, ElementU16, &convertU16ToU8},     {ElementU8, ElementFloat, &convertFloatToU8},
         {ElementU16, ElementU8, &convertU8ToU16},     {ElementU16, ElementFloat, &convertFloatToU16},
         {ElementFloat, ElementU8, &convertU8ToFloat}, {ElementFloat, ElementU16, &convertU16ToFloat},
     };
-    for (const Slot& s : slots)
+    for (const Slot& s : kernels)
         if (s.dst == dstType && s.src == srcType)
             return s.kernel;
 #else

@@ -95,6 +95,15 @@ void Region::adjust(int dx1, int dy1, int dx2, int dy2)
     }
 }
 
+std::int64_t Region::area() const
+{
+    std::int64_t sum = 0;
+    for (const Rect& r : rects)
+        if (!r.isEmpty())
+            sum += std::int64_t(r.x2 - r.x1) * std::int64_t(r.y2 - r.y1);
+    return sum;
+}
+
 void Region::snapToGrid(int step, bool clip)
 {
     if (rects.empty())

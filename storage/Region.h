@@ -3,6 +3,7 @@
 #include "storage/Rect.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,8 @@ public:
     bool subtractRegion(const Region& o);
     void adjust(int dx1, int dy1, int dx2, int dy2);
     void snapToGrid(int step, bool clip);
+    // Covered area: the sum of the rectangles' areas (they never overlap), in 64 bits.
+    std::int64_t area() const;
 };
 
 class DoubleRegion : public BasicRegion<double>
@@ -193,7 +196,7 @@ template <int N>
 void splitAlignedRects(const RectT<int>& piece, RectT<int>* out, int* count, const RectT<int>& clip,
                        const RectT<int> (&inputRects)[N], const PointT<int> (&deltas)[N])
 {
-    static_assert(N == 2 || N == 3, "the tile drivers split over two or three inputs");
+    static_assert(N >= 1 && N <= 5, "the tile drivers split over one to five inputs");
     RectT<int> local = piece;
     for (int k = 0; k < N; ++k) {
         const int dx = deltas[k].x;

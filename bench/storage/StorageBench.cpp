@@ -2,6 +2,8 @@
 // same number of bytes. Prints the best of a few runs and the ratio to memcpy.
 #include "storage/DataChannel.h"
 
+#include "BenchTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -18,26 +20,9 @@ namespace {
 
 constexpr int Width = 6000;
 constexpr int Height = 4000;
-constexpr int Runs = 5;
 
-double bestSeconds(const std::function<void()>& setup, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < Runs; ++i) {
-        setup();
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
-
-double memcpySeconds(std::size_t bytes)
-{
-    std::vector<unsigned char> a(bytes, 1), b(bytes, 2);
-    return bestSeconds([] {}, [&] { std::memcpy(b.data(), a.data(), bytes); });
-}
+using BenchTiming::bestSeconds;
+using BenchTiming::memcpySeconds;
 
 void report(const char* what, double seconds, std::size_t bytes)
 {

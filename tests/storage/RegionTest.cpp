@@ -255,3 +255,14 @@ TEST(SplitAlignedRects, ThreeInputsCoverThePieceOnce)
     EXPECT_EQ(sum, 64 * 64);
     EXPECT_EQ(area(covered), 64 * 64);
 }
+
+TEST(RegionArea, SumsTheRectanglesIn64Bits)
+{
+    EXPECT_EQ(Region().area(), 0);
+    Region r(RectT<int>{0, 0, 50000, 50000});
+    EXPECT_EQ(r.area(), 2500000000LL);
+    r.add({60000, 0, 110000, 50000});
+    EXPECT_EQ(r.area(), 5000000000LL) << "beyond the 32-bit range";
+    r.subtract({0, 0, 10, 10});
+    EXPECT_EQ(r.area(), 5000000000LL - 100);
+}

@@ -1,0 +1,17 @@
+#include "storage/BaseDataProcessing.h"
+
+#include "storage/StorageLog.h"
+
+namespace Qorva::DataStorage {
+
+void logUnsupportedTypes(int dstType, int srcType)
+{
+    qCCritical(logCategoryDs(), "( %d, %d ) unsupported parameters type\n", dstType, srcType);
+}
+
+void logUnsupportedTypes(int dstType, int aType, int bType)
+{
+    qCCritical(logCategoryDs(), "( %d, %d, %d ) unsupported parameters type\n", dstType, aType, bType);
+}
+
+} // namespace Qorva::DataStorage
