@@ -80,7 +80,7 @@ void writeUnit(unsigned char* at, int type, float v)
     });
 }
 
-sXFormSettings perceptual() { return sXFormSettings { 0, -1, {}, -1 }; }
+sXFormSettings perceptual() { return sXFormSettings { 0, -1, nullptr, -1 }; }
 
 } // namespace
 

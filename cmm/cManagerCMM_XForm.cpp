@@ -71,9 +71,10 @@ cXForm::ptr_t cManagerCMM_XForm::getXForm(cProfile::ptr_t srcProfile, uint32_t s
     };
     probe.intent = resolve(settings.intent, defaults.intent, DefaultIntent);
     probe.flags = resolve(settings.flags, defaults.flags, DefaultFlags);
-    probe.proofProfile = settings.proofProfile;
+    // The cache keeps its own reference to the proofing profile the caller lends.
+    probe.proofProfile = const_cast<cProfile*>(settings.proofProfile);
     if (!probe.proofProfile) {
-        probe.proofProfile = defaults.proofProfile;
+        probe.proofProfile = const_cast<cProfile*>(defaults.proofProfile);
         probe.defaultMask |= DefaultProofProfile;
     }
     probe.proofIntent = resolve(settings.proofIntent, defaults.proofIntent, DefaultProofIntent);

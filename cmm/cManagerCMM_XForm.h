@@ -3,20 +3,13 @@
 // settings, kept consistent when a profile behind a registered name is replaced.
 #include "cmm/cProfile.h"
 #include "cmm/cXForm.h"
+#include "storage/CmmBridge.h" // sXFormSettings: -1 (null proofing profile) takes the manager's default
 
 #include <QObject>
 
 #include <vector>
 
 namespace Qorva::DataStorage {
-
-// What a caller asks of a transform; -1 (null for the proofing profile) takes the manager's default.
-struct sXFormSettings {
-    int intent = -1;
-    int flags = -1;
-    CMM::cProfile::ptr_t proofProfile;
-    int proofIntent = -1;
-};
 
 class cManagerCMM_XForm : public QObject {
     Q_OBJECT
@@ -67,7 +60,7 @@ private:
     int now() const;
 
     std::vector<XFormCacheEntry> cache;
-    sXFormSettings defaults { 0, CMM::cXForm::BlackPointCompensation, {}, 3 };
+    sXFormSettings defaults { 0, CMM::cXForm::BlackPointCompensation, nullptr, 3 };
     Clock clock = nullptr;
 };
 

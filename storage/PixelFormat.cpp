@@ -228,9 +228,6 @@ namespace {
 
 bool isColourChannel(int id) { return id >= ChannelGray && id <= ChannelIndexed; }
 
-// Bits of the packed colour-format code.
-constexpr unsigned CodeReversed = 0x400, CodeSwapFirst = 0x800, CodeFlavour = 0x2000;
-
 } // namespace
 
 unsigned PixelFormat::cmmFormat() const
@@ -288,43 +285,6 @@ unsigned PixelFormat::cmmFormat() const
         if (i >= count || isColourChannel(entries[i].channelId))
             return 0;
     return code | ((unsigned(extras) & 7) << 7) | ((1 - reversed) << 11);
-}
-
-PixelFormat pixelFormatFromCmmFormat(unsigned code)
-{
-    if (code & CodeFlavour) {
-        qCCritical(logCategoryCmm, "CMM Flavor in color format not supported\n");
-        return {};
-    }
-    int type;
-    switch (code & 7) {
-    case 0: type = ElementFloat; break;
-    case 1: type = ElementU8; break;
-    case 2: type = ElementU16; break;
-    default: return {};
-    }
-    unsigned set;
-    switch ((code >> 16) & 0x1f) {
-    case 4: set = 0xe00; break;
-    case 5: set = 0x2; break;
-    case 6: set = 0x1c; break;
-    case 8: set = 0x1e0; break;
-    default: set = 0; break;
-    }
-    if (set && ((code >> 7) & 7) == 1)
-        set |= 1u << ChannelAlpha;
-    PixelFormat format(set, type);
-    if (format.count && (code & (CodeReversed | CodeSwapFirst))) {
-        PixelFormat::Entry list[PixelFormat::MaxEntries + 1];
-        std::copy(format.entries, format.entries + format.count, list);
-        if (code & CodeSwapFirst)
-            std::rotate(list, list + format.count - 1, list + format.count);
-        if (code & CodeReversed)
-            std::reverse(list, list + format.count);
-        list[format.count] = {-1, 0};
-        format.assign(list);
-    }
-    return format;
 }
 
 } // namespace Qorva::DataStorage

@@ -99,7 +99,4 @@ private:
     void recompute();
 };
 
-// The layout a packed colour-format code describes; an empty format for codes without one.
-PixelFormat pixelFormatFromCmmFormat(unsigned code);
-
 } // namespace Qorva::DataStorage

@@ -188,7 +188,7 @@ TEST(TransformCache, SharesTransformsPerKeyAndCachesFailures)
     const cXForm::ptr_t b = cache.getXForm(srgb, 0x60019, lab, 0x40018, {});
     ASSERT_TRUE(a);
     EXPECT_TRUE(a == b);
-    const cXForm::ptr_t explicitIntent = cache.getXForm(srgb, 0x60019, lab, 0x40018, { 0, -1, {}, -1 });
+    const cXForm::ptr_t explicitIntent = cache.getXForm(srgb, 0x60019, lab, 0x40018, { 0, -1, nullptr, -1 });
     EXPECT_FALSE(a == explicitIntent) << "the default marker is part of the key";
     EXPECT_EQ(cache.cacheSize(), 2);
 
@@ -218,7 +218,7 @@ TEST(TransformCache, PrunesIdleUnheldEntriesBeyondTwentyFive)
     fakeNow = 1000;
     cXForm::ptr_t held;
     for (int flags = 0; flags < 26; ++flags) {
-        cXForm::ptr_t x = cache.getXForm(srgb, 0x60019, gray, 0x50009, { 0, flags & 0x4 ? 0x4 | (flags << 12) : flags << 12, {}, -1 });
+        cXForm::ptr_t x = cache.getXForm(srgb, 0x60019, gray, 0x50009, { 0, flags & 0x4 ? 0x4 | (flags << 12) : flags << 12, nullptr, -1 });
         ASSERT_TRUE(x);
         if (flags == 3)
             held = x;
@@ -229,7 +229,7 @@ TEST(TransformCache, PrunesIdleUnheldEntriesBeyondTwentyFive)
     fakeNow = 1000 + 600001;
     cache.Cleanup();
     EXPECT_EQ(cache.cacheSize(), 1) << "only the held transform stays";
-    EXPECT_TRUE(cache.getXForm(srgb, 0x60019, gray, 0x50009, { 0, 3 << 12, {}, -1 }) == held);
+    EXPECT_TRUE(cache.getXForm(srgb, 0x60019, gray, 0x50009, { 0, 3 << 12, nullptr, -1 }) == held);
 }
 
 TEST(TransformCache, ProfileChangesRebuildInPlaceOrDrop)
@@ -304,10 +304,10 @@ TEST(ConversionEntry, WhenAProcessorIsMade)
     const PixelFormat rgb8(0x1cu, ElementU8), rgbF(0x1cu, ElementFloat), gray8(0x2u, ElementU8);
     const cProfile::ptr_t srgb = registry()->getProfile("*sRGB");
     EXPECT_FALSE(getCMMProcessing(rgb8, srgb, rgbF, srgb, {})) << "same profile and model";
-    EXPECT_FALSE(getCMMProcessing(rgb8, {}, rgbF, {}, {})) << "both working profiles";
-    EXPECT_FALSE(getCMMProcessing(rgb8, {}, rgbF, srgb, {})) << "null is the working profile";
-    EXPECT_TRUE(getCMMProcessing(gray8, {}, rgb8, {}, {})) << "gray and RGB working profiles";
-    EXPECT_FALSE(getCMMProcessing(PixelFormat(0x1000u, ElementU8), {}, rgb8, {}, {})) << "indexed";
+    EXPECT_FALSE(getCMMProcessing(rgb8, cProfile::ptr_t(), rgbF, cProfile::ptr_t(), {})) << "both working profiles";
+    EXPECT_FALSE(getCMMProcessing(rgb8, cProfile::ptr_t(), rgbF, srgb, {})) << "null is the working profile";
+    EXPECT_TRUE(getCMMProcessing(gray8, cProfile::ptr_t(), rgb8, cProfile::ptr_t(), {})) << "gray and RGB working profiles";
+    EXPECT_FALSE(getCMMProcessing(PixelFormat(0x1000u, ElementU8), cProfile::ptr_t(), rgb8, cProfile::ptr_t(), {})) << "indexed";
     const PixelFormat::Entry mixed[] = { { 2, ElementU8 }, { 3, ElementU16 }, { 4, ElementU8 }, { -1, 0 } };
     TestSupport::MessageLog log;
     EXPECT_FALSE(getCMMProcessing(PixelFormat(mixed), srgb, rgb8, createSRGBProfile(), {}));

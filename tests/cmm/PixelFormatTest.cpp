@@ -2,6 +2,7 @@
 #include "cmm/ColorFormat.h"
 #include "cmm/ElementKernels.h"
 #include "storage/ElementTraits.h"
+#include "storage/CmmBridge.h"
 #include "storage/PixelFormat.h"
 
 #include <gtest/gtest.h>
