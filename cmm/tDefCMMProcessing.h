@@ -180,6 +180,17 @@ constexpr auto memberTable(CodeList<C...> list)
     return std::array<std::array<MemberMaker, sizeof...(C)>, sizeof...(C)> { MemberRow<C>::of(list)... };
 }
 
+// The member for (S, D) from the table of every pair of one group's codes.
+template <class List>
+CMM::cProcessing::ptr_t createGroupMember(uint32_t S, uint32_t D, const CMM::cXForm::ptr_t& transform)
+{
+    static constexpr auto table = memberTable(List {});
+    const int s = List::indexOf(S), d = List::indexOf(D);
+    if (s < 0 || d < 0)
+        return {};
+    return table[size_t(s)][size_t(d)](transform);
+}
+
 } // namespace Detail
 
 } // namespace Qorva::DataStorage
