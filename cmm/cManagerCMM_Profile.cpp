@@ -186,7 +186,8 @@ QString cManagerCMM_Profile::importProfile(const QString& path, QChar prefix, in
         return {};
     }
     if (model != 0 && model != CMM::colorModelFromSignature(profile->colorSpace)) {
-        QMessageBox::critical(QApplication::activeWindow(), tr("Import profile"), tr("Incompatible profile color space"),
+        QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::translate("Profiles", "Import profile"),
+            QCoreApplication::translate("Profiles", "Incompatible profile color space"),
             QMessageBox::Ok);
         return {};
     }

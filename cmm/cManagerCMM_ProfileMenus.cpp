@@ -6,6 +6,7 @@
 #include "app/Locations.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <vector>
@@ -24,13 +25,13 @@ QString workingText(int model, const cProfile::ptr_t& profile)
     const QString description = profile ? profile->description() : QString();
     QString title;
     switch (model) {
-    case CMM::ColorSpace_Gray: title = cManagerCMM_Profile::tr("Grayscale"); break;
+    case CMM::ColorSpace_Gray: title = QCoreApplication::translate("Profiles", "Grayscale"); break;
     case CMM::ColorSpace_RGB:
-    case CMM::ColorSpace_Indexed: title = cManagerCMM_Profile::tr("RGB"); break;
-    case CMM::ColorSpace_CMYK: title = cManagerCMM_Profile::tr("CMYK"); break;
+    case CMM::ColorSpace_Indexed: title = QCoreApplication::translate("Profiles", "RGB"); break;
+    case CMM::ColorSpace_CMYK: title = QCoreApplication::translate("Profiles", "CMYK"); break;
     default: return description;
     }
-    return cManagerCMM_Profile::tr("Working %1 - %2").arg(title, description);
+    return QCoreApplication::translate("Profiles", "Working %1 - %2").arg(title, description);
 }
 
 int modelOf(const cProfile::ptr_t& profile)
@@ -114,7 +115,10 @@ void cManagerCMM_Profile::fillProfileMenu(QComboBox* combo, int model, bool addW
             if ((screen && !addScreens) || modelOf(entry.profile) != model)
                 continue;
             const QString description = entry.profile->description();
-            const QString text = screen ? tr("Display%1 - %2").arg(name.mid(7).toInt() + 1).arg(description) : description;
+            const QString text = screen ? QCoreApplication::translate("Profiles", "Display%1 - %2")
+                                              .arg(name.mid(7).toInt() + 1)
+                                              .arg(description)
+                                        : description;
             menu.add(text, name, {}, groupKey(name));
         }
         if (dynamic)
