@@ -2,7 +2,7 @@
 
 #include "storage/CpuLevel.h"
 #include "storage/ElementTraits.h"
-#include "storage/SimdConverters.h"
+#include "storage/simd/SimdKernels.h"
 #include "storage/StorageLog.h"
 
 #include <cstdint>
@@ -14,7 +14,6 @@ namespace Simd {
 
 ConvertKernel convertKernelFor(int dstType, int srcType)
 {
-#if defined(QORVA_HAVE_SIMD_CONVERTERS)
     struct Slot { int dst, src; ConvertKernel kernel; };
     static constexpr Slot kernels[] = {
         {ElementU8, ElementU16, &convertU16ToU8},     {ElementU8, ElementFloat, &convertFloatToU8},
@@ -24,10 +23,6 @@ ConvertKernel convertKernelFor(int dstType, int srcType)
     for (const Slot& s : kernels)
         if (s.dst == dstType && s.src == srcType)
             return s.kernel;
-#else
-    (void)dstType;
-    (void)srcType;
-#endif
     return nullptr;
 }
 

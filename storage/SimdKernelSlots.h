@@ -1,17 +1,12 @@
 #pragma once
 
 // Slots of the SSE2 kernel entries that the functors call through their SIMD guard, one per family
-// member, looked up by type codes. A slot is null until the kernels are part of the build
-// (QORVA_HAVE_SIMD_KERNELS); the guard then refuses every piece and the scalar loops run.
+// member, looked up by type codes.
 
 #include "storage/ProcessingFrame.h"
 
-#if defined(QORVA_HAVE_SIMD_KERNELS)
 #include "storage/simd/SimdKernels.h"
 #define QORVA_KERNEL_SLOT(...) ::Qorva::DataStorage::Simd::__VA_ARGS__
-#else
-#define QORVA_KERNEL_SLOT(...) nullptr
-#endif
 
 namespace Qorva::DataStorage::KernelSlots {
 
