@@ -1,8 +1,6 @@
 #pragma once
 // The packed colour-format code: element width, colour and extra channel counts, channel order and
 // colour space of one interleaved pixel, in one 32-bit value.
-#include "cmm/detail/PixelFormat.h"
-
 #include <cstdint>
 
 namespace Qorva::CMM {
@@ -41,9 +39,6 @@ public:
 
 enum ColorModel { ColorSpace_Unknown, ColorSpace_Gray, ColorSpace_RGB, ColorSpace_CMYK, ColorSpace_LAB, ColorSpace_Indexed, ColorSpace_Count };
 
-// PixelFormat::cmmFormat of pixel storage, as a free function over the stand-in layout.
-uint32_t cmmFormat(const Detail::PixelFormat& format);
-Detail::PixelFormat pixelFormatFromCmmFormat(uint32_t code);
 int colorModelFromSignature(uint32_t signature);
 
 } // namespace Qorva::CMM

@@ -1,5 +1,7 @@
 #include "cmm/ColorMath.h"
 
+#include "storage/StorageLog.h"
+
 #include <cmath>
 #include <utility>
 
@@ -7,8 +9,7 @@ namespace Qorva::CMM {
 
 const QLoggingCategory& lcCMM()
 {
-    static const QLoggingCategory category("lib.cmm");
-    return category;
+    return DataStorage::logCategoryCmm();
 }
 
 sMatrix3 sMatrix3::identity()

@@ -2,6 +2,7 @@
 
 #include "cmm/ColorFormat.h"
 #include "cmm/ColorMath.h"
+#include "cmm/detail/ElementRules_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,36 +13,9 @@ namespace Qorva::CMM {
 
 namespace {
 
-// Element rules: the one place where the unit of each element type appears.
-template <class T>
-struct Elem;
-
-template <>
-struct Elem<uint8_t> {
-    static constexpr uint32_t bytesCode = 1;
-    static uint16_t in(uint8_t x) { return uint16_t(x * 257); }
-    static uint16_t inLab(uint8_t x) { return uint16_t(x * 256); }
-    static uint8_t out(uint16_t w) { return uint8_t((uint32_t(w) + 127) / 257); }
-    static uint8_t outLab(uint16_t w) { return uint8_t((std::min<uint32_t>(w, 65280) + 127) / 256); }
-};
-
-template <>
-struct Elem<uint16_t> {
-    static constexpr uint32_t bytesCode = 2;
-    static uint16_t in(uint16_t x) { return x; }
-    static uint16_t inLab(uint16_t x) { return uint16_t((uint32_t(x) * 256 + 128) / 257); }
-    static uint16_t out(uint16_t w) { return w; }
-    static uint16_t outLab(uint16_t w) { return uint16_t((std::min<uint32_t>(w, 65280) * 257 + 128) / 256); }
-};
-
-template <>
-struct Elem<float> {
-    static constexpr uint32_t bytesCode = 0;
-    static uint16_t in(float x) { return roundToWord(x * 65535.0f); }
-    static uint16_t inLab(float x) { return roundToWord(x * 65280.0f); }
-    static float out(uint16_t w) { return float(w) * 1.5259022e-05f; }
-    static float outLab(uint16_t w) { return float(std::min<uint32_t>(w, 65280)) * 1.5318628e-05f; }
-};
+using Detail::Elem;
+using Detail::memoryIndex;
+using namespace Detail; // channel orders
 
 // Engine float Lab: CIE values in memory.
 struct EngineLabFloat {
@@ -52,22 +26,6 @@ struct EngineLabFloat {
         return uint16_t(roundHalfAway((std::fmin(std::fmax(a, -128.0f), 127.99610137939453f) + 128.0f) * 256.0f));
     }
 };
-
-enum Order { OrderNone = 0, OrderReversed = 1, OrderSwapFirst = 2, OrderBoth = 3 };
-
-// Memory position of working position k in a pixel of n elements.
-template <int O>
-inline int32_t memoryIndex(int32_t k, int32_t n)
-{
-    if constexpr (O == OrderNone)
-        return k;
-    else if constexpr (O == OrderReversed)
-        return n - 1 - k;
-    else if constexpr (O == OrderSwapFirst)
-        return k == n - 1 ? 0 : k + 1;
-    else
-        return k == n - 1 ? n - 1 : n - 2 - k;
-}
 
 enum class Space { Plain, Lab, EngineLab };
 
@@ -110,57 +68,60 @@ uint8_t* pack(const uint16_t* w, uint8_t* dst, int32_t n)
     return reinterpret_cast<uint8_t*>(p + n);
 }
 
-// One gray element replicated to three working values, the rest following from position 3.
-template <class T, bool Reversed>
+// One gray element replicated to three working values, the extra channels following from position 3;
+// the canonical positions (gray, then the extras) are found in memory by the code's channel order.
+template <class T, int O>
 const uint8_t* unpackGray(const uint8_t* src, uint16_t* w, int32_t n)
 {
     const T* p = reinterpret_cast<const T*>(src);
     T x;
-    std::memcpy(&x, p + (Reversed ? n - 1 : 0), sizeof(T));
+    std::memcpy(&x, p + memoryIndex<O>(0, n), sizeof(T));
     w[0] = w[1] = w[2] = Elem<T>::in(x);
     for (int32_t i = 1; i < n; ++i) {
-        std::memcpy(&x, p + (Reversed ? n - 1 - i : i), sizeof(T));
+        std::memcpy(&x, p + memoryIndex<O>(i, n), sizeof(T));
         w[2 + i] = Elem<T>::in(x);
     }
     return reinterpret_cast<const uint8_t*>(p + n);
 }
 
 // The engine's gray output: the gray value and the extras from working position 3.
-template <class T, bool Reversed>
+template <class T, int O>
 uint8_t* packGray(const uint16_t* w, uint8_t* dst, int32_t n)
 {
     T* p = reinterpret_cast<T*>(dst);
     T x = Elem<T>::out(w[0]);
-    std::memcpy(p + (Reversed ? n - 1 : 0), &x, sizeof(T));
+    std::memcpy(p + memoryIndex<O>(0, n), &x, sizeof(T));
     for (int32_t i = 1; i < n; ++i) {
         x = Elem<T>::out(w[2 + i]);
-        std::memcpy(p + (Reversed ? n - 1 - i : i), &x, sizeof(T));
+        std::memcpy(p + memoryIndex<O>(i, n), &x, sizeof(T));
     }
     return reinterpret_cast<uint8_t*>(p + n);
 }
 
 using ElementTypes = std::tuple<uint8_t, uint16_t, float>;
 
+// Calls f with the channel order as a compile-time constant.
+template <class F>
+auto byOrder(int order, F&& f)
+{
+    switch (order) {
+    case OrderReversed: return f(std::integral_constant<int, OrderReversed> {});
+    case OrderSwapFirst: return f(std::integral_constant<int, OrderSwapFirst> {});
+    case OrderBoth: return f(std::integral_constant<int, OrderBoth> {});
+    default: return f(std::integral_constant<int, OrderNone> {});
+    }
+}
+
 template <class T, Space S>
 InputKernel inputByOrder(int order)
 {
-    switch (order) {
-    case OrderReversed: return unpack<T, S, OrderReversed>;
-    case OrderSwapFirst: return unpack<T, S, OrderSwapFirst>;
-    case OrderBoth: return unpack<T, S, OrderBoth>;
-    default: return unpack<T, S, OrderNone>;
-    }
+    return byOrder(order, [](auto o) -> InputKernel { return unpack<T, S, decltype(o)::value>; });
 }
 
 template <class T, Space S>
 OutputKernel outputByOrder(int order)
 {
-    switch (order) {
-    case OrderReversed: return pack<T, S, OrderReversed>;
-    case OrderSwapFirst: return pack<T, S, OrderSwapFirst>;
-    case OrderBoth: return pack<T, S, OrderBoth>;
-    default: return pack<T, S, OrderNone>;
-    }
+    return byOrder(order, [](auto o) -> OutputKernel { return pack<T, S, decltype(o)::value>; });
 }
 
 // Walks the element type table for the type of a bytes code.
@@ -177,7 +138,6 @@ auto forElement(uint32_t bytes, F&& f) -> decltype(f(uint8_t {}))
     }
 }
 
-int orderOf(uint32_t code) { return int((code >> 10) & 3); }
 bool isLab(uint32_t code) { return (code & ColorFormatBits::SpaceMask) == 0x40000; }
 bool isSingle(uint32_t code) { return cColorFormat(code).colorChannels() == 1; }
 
@@ -189,19 +149,18 @@ namespace {
 template <class T>
 InputKernel plainInput(uint32_t code, int order)
 {
-    if (isSingle(code) && order == OrderNone)
-        return unpackGray<T, false>;
-    if (isSingle(code) && order == OrderReversed)
-        return unpackGray<T, true>;
+    if (isSingle(code))
+        return byOrder(order, [](auto o) -> InputKernel { return unpackGray<T, decltype(o)::value>; });
     return inputByOrder<T, Space::Plain>(order);
 }
 
-// The engine handles 8-bit, 16-bit and float elements only.
-bool engineSize(uint32_t code)
+// Kernels exist for 8-bit, 16-bit and float elements only.
+bool supportedSize(uint32_t code)
 {
     if ((code & 7) <= 2)
         return true;
-    qCCritical(lcCMM).noquote().nospace() << "Unsupported bytes size:" << (code & 7);
+    qCCritical(lcCMM).noquote().nospace() << (isLab(code) ? "Unsupported bytes size: " : "Unsupported bytes size:")
+                                          << (code & 7);
     return false;
 }
 
@@ -210,6 +169,8 @@ bool engineSize(uint32_t code)
 InputKernel frontInputKernel(uint32_t code)
 {
     const int order = orderOf(code);
+    if (!supportedSize(code))
+        return nullptr;
     return forElement(code & 7, [&](auto t) -> InputKernel {
         using T = decltype(t);
         return isLab(code) ? inputByOrder<T, Space::Lab>(order) : plainInput<T>(code, order);
@@ -219,6 +180,8 @@ InputKernel frontInputKernel(uint32_t code)
 OutputKernel frontOutputKernel(uint32_t code)
 {
     const int order = orderOf(code);
+    if (!supportedSize(code))
+        return nullptr;
     return forElement(code & 7, [&](auto t) -> OutputKernel {
         using T = decltype(t);
         return isLab(code) ? outputByOrder<T, Space::Lab>(order) : outputByOrder<T, Space::Plain>(order);
@@ -230,7 +193,7 @@ InputKernel engineInputKernel(uint32_t code)
     const int order = orderOf(code);
     if (isLab(code) && (code & 7) == 0)
         return inputByOrder<float, Space::EngineLab>(order);
-    if (!engineSize(code))
+    if (!supportedSize(code))
         return nullptr;
     return forElement(code & 7, [&](auto t) -> InputKernel { return plainInput<decltype(t)>(code, order); });
 }
@@ -240,15 +203,13 @@ OutputKernel engineOutputKernel(uint32_t code)
     const int order = orderOf(code);
     if (isLab(code) && (code & 7) == 0)
         return outputByOrder<float, Space::EngineLab>(order);
-    if (!engineSize(code))
+    if (!supportedSize(code))
         return nullptr;
     return forElement(code & 7, [&](auto t) -> OutputKernel {
         using T = decltype(t);
         // The engine's gray output writes the one gray value, without replication.
-        if (isSingle(code) && order == OrderNone)
-            return packGray<T, false>;
-        if (isSingle(code) && order == OrderReversed)
-            return packGray<T, true>;
+        if (isSingle(code))
+            return byOrder(order, [](auto o) -> OutputKernel { return packGray<T, decltype(o)::value>; });
         return outputByOrder<T, Space::Plain>(order);
     });
 }

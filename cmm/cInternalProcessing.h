@@ -3,6 +3,7 @@
 #include "cmm/ColorFormat.h"
 #include "cmm/ElementKernels.h"
 #include "cmm/cProcessing.h"
+#include "cmm/tDynamicProcessor.h"
 
 namespace Qorva::CMM {
 
@@ -20,23 +21,11 @@ struct sInputConv : sCommonConv {
 struct sOutputConv : sCommonConv {
     OutputKernel kernel;
     explicit sOutputConv(uint32_t c) : sCommonConv(c), kernel(engineOutputKernel(c)) { }
+    // The engine's gray output kernel reads the extras after a replicated gray.
+    int extraAt() const { return colorChannels() == 1 ? 3 : colorChannels(); }
 };
 
 } // namespace Detail
-
-// The per-pixel loop over a transform with one input and one output converter chosen at construction.
-template <class In, class Out>
-class tDynamicProcessor {
-public:
-    tDynamicProcessor(uint32_t inputFormat, uint32_t outputFormat) : m_in(inputFormat), m_out(outputFormat) { }
-    bool usable() const { return m_in.kernel && m_out.kernel; }
-
-protected:
-    void run(const cXForm& xform, const void* src, void* dst, int count) const;
-
-    In m_in;
-    Out m_out;
-};
 
 class cInternalProcessing : public cProcessing, public tDynamicProcessor<Detail::sInputConv, Detail::sOutputConv> {
 public:

@@ -1,14 +1,14 @@
 #pragma once
 // The pixel processor interface: converts runs of interleaved pixels through one colour transform.
-#include "cmm/detail/RefCounted.h"
+#include "storage/RefCounted.h"
 
 namespace Qorva::CMM {
 
 class cXForm;
 
-class cProcessing : public Detail::RefCounted {
+class cProcessing : public RefCounted<MultiThreadedLocks> {
 public:
-    using ptr_t = Detail::SharedPtr<cProcessing>;
+    using ptr_t = Qorva::SharedPtr<cProcessing>;
 
     ~cProcessing() override;
     // Converts `count` pixels from the transform's input layout in `src` to its output layout in `dst`.
@@ -19,7 +19,7 @@ protected:
     cProcessing() = default;
 
     const cXForm* xformRef = nullptr;
-    Detail::SharedPtr<cXForm> xform;
+    Qorva::SharedPtr<cXForm> xform;
 };
 
 } // namespace Qorva::CMM

@@ -2,7 +2,7 @@
 // An ICC profile held in memory: header fields, derived media points and every tag as a typed value.
 #include "cmm/ColorMath.h"
 #include "cmm/TagTypes.h"
-#include "cmm/detail/RefCounted.h"
+#include "storage/RefCounted.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -15,9 +15,9 @@ namespace Qorva::CMM {
 
 class sMatrixShaper;
 
-class cProfile : public Detail::RefCounted {
+class cProfile : public RefCounted<MultiThreadedLocks> {
 public:
-    using ptr_t = Detail::SharedPtr<cProfile>;
+    using ptr_t = Qorva::SharedPtr<cProfile>;
     using TagMap = std::map<int32_t, TagValuePtr>;
 
     uint32_t deviceClass = 0xFFFFFFFF;

@@ -203,7 +203,7 @@ float cXForm::defaultAdaptationState() { return 0.0f; }
 cXForm::cXForm() : adaptationState(defaultAdaptationState()) { }
 
 cXForm::cXForm(const cXForm& o)
-    : Detail::RefCounted()
+    : RefCounted<MultiThreadedLocks>()
     , flags(o.flags)
     , inputFormat(o.inputFormat)
     , outputFormat(o.outputFormat)

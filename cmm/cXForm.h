@@ -6,13 +6,14 @@
 #include "cmm/sMatrixShaper.h"
 #include "cmm/sPCSConversion.h"
 
+#include <shared_mutex>
 #include <vector>
 
 namespace Qorva::CMM {
 
-class cXForm : public Detail::RefCounted {
+class cXForm : public RefCounted<MultiThreadedLocks> {
 public:
-    using ptr_t = Detail::SharedPtr<cXForm>;
+    using ptr_t = Qorva::SharedPtr<cXForm>;
     using Routine = void (*)(const cXForm&, const uint16_t* in, uint16_t* out);
 
     enum Flags : uint32_t {
@@ -58,6 +59,10 @@ public:
     int32_t proofPCS = -1;
     int32_t outputPCS = -1;
     float adaptationState;
+    // Held shared by a pixel processor for one run and exclusively while the transform manager
+    // rebuilds the transform in place, so that no run sees half of an old and half of a new content.
+    // Neither copied nor swapped.
+    mutable std::shared_mutex useLock;
 
     // The process-wide observer adaptation copied into every new transform.
     static float defaultAdaptationState();
@@ -102,3 +107,5 @@ bool blackPointFromColorant(sCIEXYZ& result, const cProfile* profile, int32_t in
 bool blackPointFromPerceptualBlack(sCIEXYZ& result, const cProfile* profile, bool d50Adapted, const cProfile* lab);
 
 } // namespace Qorva::CMM
+
+Q_DECLARE_METATYPE(Qorva::CMM::cXForm::ptr_t)

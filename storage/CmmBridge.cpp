@@ -1,5 +1,7 @@
 #include "storage/CmmBridge.h"
 
+#include "storage/StorageLog.h"
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -10,12 +12,6 @@ namespace Qorva::DataStorage {
 namespace {
 
 std::atomic<const CmmHooks*> installed{nullptr};
-
-const QLoggingCategory& logCategoryCmm()
-{
-    static const QLoggingCategory category("lib.cmm");
-    return category;
-}
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "storage/ElementTraits.h"
 #include "storage/StorageLog.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace Qorva::DataStorage {
@@ -216,6 +218,73 @@ bool operator==(const PixelFormat& a, const PixelFormat& b)
         if (a.entries[i].channelId != b.entries[i].channelId || a.entries[i].channelType != b.entries[i].channelType)
             return false;
     return true;
+}
+
+} // namespace Qorva::DataStorage
+
+namespace Qorva::DataStorage {
+
+namespace {
+
+bool isColourChannel(int id) { return id >= ChannelGray && id <= ChannelIndexed; }
+
+} // namespace
+
+unsigned PixelFormat::cmmFormat() const
+{
+    if (commonType == 0) {
+        qCCritical(logCategoryCmm, "Not identical pixel type in Qorva pixel format not supported\n");
+        return 0;
+    }
+    const unsigned set = channelMask();
+    static constexpr int gray[] = {ChannelGray}, rgb[] = {ChannelRed, ChannelGreen, ChannelBlue},
+                         cmyk[] = {ChannelCyan, ChannelMagenta, ChannelYellow, ChannelBlack},
+                         lab[] = {ChannelL, ChannelA, ChannelB};
+    unsigned space;
+    int channels;
+    const int* ids;
+    switch (set & ColourChannelsMask) {
+    case 0x2: space = 5; channels = 1; ids = gray; break;
+    case 0x1c: space = 6; channels = 3; ids = rgb; break;
+    case 0x1e0: space = 8; channels = 4; ids = cmyk; break;
+    case 0xe00: space = 4; channels = 3; ids = lab; break;
+    default: return 0;
+    }
+    unsigned reversed = 0;
+    if (channels > 1) {
+        bool forward = true, backward = true;
+        for (int c = 0; c + 1 < channels; ++c) {
+            const int a = index[ids[c]], b = index[ids[c + 1]];
+            forward = forward && a + 1 == b;
+            backward = backward && a - 1 == b;
+        }
+        if (!forward && !backward)
+            return 0;
+        reversed = forward ? 0 : 1;
+    }
+    unsigned bytes;
+    switch (commonType) {
+    case ElementFloat: bytes = 0; break;
+    case ElementU8: bytes = 1; break;
+    case ElementU16: bytes = 2; break;
+    default: return 0;
+    }
+    const unsigned code = (space << 16) | (unsigned(channels) << 3) | bytes | (reversed << 10);
+    const int extras = std::popcount(set) - channels;
+    if (extras == 0)
+        return code;
+    if (!isColourChannel(entries[count - 1].channelId)) {
+        // Extra channels after the colours.
+        for (int i = count - extras; i < count; ++i)
+            if (i < 0 || isColourChannel(entries[i].channelId))
+                return 0;
+        return code | ((unsigned(extras) & 7) << 7) | (reversed << 11);
+    }
+    // Extra channels before the colours.
+    for (int i = 0; i < extras; ++i)
+        if (i >= count || isColourChannel(entries[i].channelId))
+            return 0;
+    return code | ((unsigned(extras) & 7) << 7) | ((1 - reversed) << 11);
 }
 
 } // namespace Qorva::DataStorage

@@ -82,6 +82,9 @@ public:
     bool addChannel(int channelId, int channelType);
     void removeChannel(int channelId);
     unsigned channelMask() const;
+    // The packed colour-format code of the layout (element width, colour and extra channel counts,
+    // channel order, colour space), 0 when the colour engine cannot take it.
+    unsigned cmmFormat() const;
     void setBGRA8();
     void clear();
     void assign(const Entry* pairs);

@@ -8,4 +8,10 @@ const QLoggingCategory& logCategoryDs()
     return category;
 }
 
+const QLoggingCategory& logCategoryCmm()
+{
+    static const QLoggingCategory category("lib.cmm");
+    return category;
+}
+
 } // namespace Qorva::DataStorage

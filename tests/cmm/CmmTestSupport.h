@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <mutex>
+#include <ostream>
 
 namespace Qorva::CMM::TestSupport {
 
@@ -33,3 +34,7 @@ private:
 };
 
 } // namespace Qorva::CMM::TestSupport
+
+// Readable QString values in test messages.
+inline std::ostream& operator<<(std::ostream& os, const QString& text) { return os << text.toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

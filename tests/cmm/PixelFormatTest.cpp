@@ -1,6 +1,9 @@
 #include "CmmTestSupport.h"
 #include "cmm/ColorFormat.h"
 #include "cmm/ElementKernels.h"
+#include "storage/ElementTraits.h"
+#include "storage/CmmBridge.h"
+#include "storage/PixelFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +12,11 @@
 #include <limits>
 
 using namespace Qorva::CMM;
-using Detail::PixelFormat;
+using Qorva::DataStorage::PixelFormat;
+using Qorva::DataStorage::pixelFormatFromCmmFormat;
+namespace Element {
+constexpr int U8 = Qorva::DataStorage::ElementU8, U16 = Qorva::DataStorage::ElementU16, Float = Qorva::DataStorage::ElementFloat;
+}
 
 namespace {
 enum Id { Gray = 1, Red, Green, Blue, Cyan, Magenta, Yellow, Black, L, A, B, Indexed, Alpha, Mask };
@@ -19,26 +26,26 @@ TEST(ColorFormatCode, FromPixelFormats)
 {
     struct Case { PixelFormat format; uint32_t want; const char* why; };
     const Case cases[] = {
-        { PixelFormat({ Blue, Green, Red, Alpha }, Detail::Element8), 0x60c99, "BGRA display layout" },
-        { PixelFormat({ Red, Green, Blue }, Detail::Element8), 0x60019, "plain RGB" },
-        { PixelFormat({ Green, Red, Blue }, Detail::Element8), 0, "colours out of order" },
-        { PixelFormat({ Alpha, Gray }, Detail::Element16), 0x5000a | 0x80 | 0x800, "alpha before gray" },
-        { PixelFormat({ Black, Yellow, Magenta, Cyan, Alpha }, Detail::Element16), 0x80022 | 0x80 | 0xc00, "reversed CMYK, alpha" },
-        { PixelFormat({ Red, Green, Blue, Mask }, Detail::ElementFloat), 0x60098, "any extra channel counts" },
-        { PixelFormat({ Red, Green, Alpha, Blue }, Detail::Element8), 0, "extra between colours" },
+        { PixelFormat({ Blue, Green, Red, Alpha }, Element::U8), 0x60c99, "BGRA display layout" },
+        { PixelFormat({ Red, Green, Blue }, Element::U8), 0x60019, "plain RGB" },
+        { PixelFormat({ Green, Red, Blue }, Element::U8), 0, "colours out of order" },
+        { PixelFormat({ Alpha, Gray }, Element::U16), 0x5000a | 0x80 | 0x800, "alpha before gray" },
+        { PixelFormat({ Black, Yellow, Magenta, Cyan, Alpha }, Element::U16), 0x80022 | 0x80 | 0xc00, "reversed CMYK, alpha" },
+        { PixelFormat({ Red, Green, Blue, Mask }, Element::Float), 0x60098, "any extra channel counts" },
+        { PixelFormat({ Red, Green, Alpha, Blue }, Element::U8), 0, "extra between colours" },
         { PixelFormat({ Red, Green, Blue }, 8), 0, "8-byte elements" },
-        { PixelFormat({ Indexed }, Detail::Element8), 0, "indexed" },
-        { PixelFormat({ Alpha }, Detail::Element8), 0, "alpha alone" },
-        { PixelFormat({ L, A, B }, Detail::ElementFloat), 0x40018, "Lab float" },
+        { PixelFormat({ Indexed }, Element::U8), 0, "indexed" },
+        { PixelFormat({ Alpha }, Element::U8), 0, "alpha alone" },
+        { PixelFormat({ L, A, B }, Element::Float), 0x40018, "Lab float" },
     };
     for (const Case& c : cases) {
         TestSupport::MessageLog log;
-        EXPECT_EQ(cmmFormat(c.format), c.want) << c.why;
+        EXPECT_EQ(c.format.cmmFormat(), c.want) << c.why;
         EXPECT_TRUE(log.messages.isEmpty()) << c.why;
     }
-    const PixelFormat::Entry mixed[] = { { Red, Detail::Element8 }, { Green, Detail::Element16 }, { Blue, Detail::Element8 }, { -1, 0 } };
+    const PixelFormat::Entry mixed[] = { { Red, Element::U8 }, { Green, Element::U16 }, { Blue, Element::U8 }, { -1, 0 } };
     TestSupport::MessageLog log;
-    EXPECT_EQ(cmmFormat(PixelFormat(mixed)), 0u);
+    EXPECT_EQ(PixelFormat(mixed).cmmFormat(), 0u);
     EXPECT_TRUE(log.contains("Not identical pixel type in Qorva pixel format not supported"));
 }
 
@@ -48,11 +55,11 @@ TEST(ColorFormatCode, BackToPixelFormats)
         0x50089, 0x5008a, 0x60018, 0x60019, 0x6001a, 0x60098, 0x60099, 0x6009a, 0x80020, 0x80021, 0x80022, 0x800a0,
         0x800a1, 0x800a2, 0x60419, 0x60c99, 0x5000a | 0x80 | 0x800, 0x80022 | 0x80 | 0xc00 };
     for (uint32_t code : codes)
-        EXPECT_EQ(cmmFormat(pixelFormatFromCmmFormat(code)), code) << std::hex << code;
+        EXPECT_EQ(pixelFormatFromCmmFormat(code).cmmFormat(), code) << std::hex << code;
     const PixelFormat grayAlpha = pixelFormatFromCmmFormat(0x5000a | 0x80 | 0x800);
     ASSERT_EQ(grayAlpha.count, 2);
-    EXPECT_EQ(grayAlpha.entries[0].id, Alpha);
-    EXPECT_EQ(grayAlpha.entries[1].id, Gray);
+    EXPECT_EQ(grayAlpha.entries[0].channelId, Alpha);
+    EXPECT_EQ(grayAlpha.entries[1].channelId, Gray);
     EXPECT_EQ(pixelFormatFromCmmFormat(0x60019 | (2 << 7)).count, 3) << "two extras: colours only";
     EXPECT_EQ(pixelFormatFromCmmFormat(0x70019).count, 0);
     TestSupport::MessageLog log;
