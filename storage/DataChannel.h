@@ -13,6 +13,8 @@
 
 namespace Qorva::DataStorage {
 
+class PixelPlane;
+
 // One channel of an image: width x height elements of one element type in 64 x 64 tiles. Tiles are
 // shared copy-on-write between channels; a tile whose elements all hold one value is replaced by the
 // process-wide shared tile of that value.
@@ -59,6 +61,8 @@ public:
     bool isUniform(const RectT<int>& rect, void* value) const;
     bool isUniform(void* value) const;
     void copyRegion(const DataChannel& src, const Region& region, const PointT<int>& offset);
+    // Region in this channel's coordinates; each rectangle r is taken from r - offset of channel id of src.
+    void copyFrom(const Region& region, const PixelPlane& src, int id, const PointT<int>& offset);
 
     int type = -1;
     int elementSize = 1;
