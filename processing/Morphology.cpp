@@ -2,13 +2,11 @@
 
 #include "processing/LinePasses.h"
 #include "processing/MegatileProcessing.h"
-
-#include "storage/ElementTraits.h"
+#include "processing/WarpElementTypes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 
 namespace Qorva::DataStorage {
 
@@ -123,12 +121,10 @@ void applyDisc(int radius, const DataChannel& src, DataChannel& dst, const Regio
             dst.copyRegion(src, region, {0, 0});
         return;
     }
-    dispatchElementType(src.type, [&](auto tag) {
+    dispatchWarpElementType(src.type, [&](auto tag) {
         using T = typename decltype(tag)::type;
-        if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::uint16_t> || std::is_same_v<T, float>) {
-            vHGW_Circle_apply<T, OpOf<T>::value, 1024> apply(&dst, src, radius);
-            apply.run(region, progress);
-        }
+        vHGW_Circle_apply<T, OpOf<T>::value, 1024> apply(&dst, src, radius);
+        apply.run(region, progress);
     });
 }
 

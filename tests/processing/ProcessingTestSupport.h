@@ -47,3 +47,30 @@ std::vector<T> randomValues(std::size_t n, unsigned seed, int maxValue = 255)
 }
 
 } // namespace ProcessingTest
+
+#include "storage/PixelPlane.h"
+
+namespace ProcessingTest {
+
+using Qorva::DataStorage::PixelPlane;
+
+// A plane of the given channel ids, every channel filled from its own vector of w x h values.
+template <typename T>
+PixelPlane makePlane(int w, int h, const std::vector<int>& ids, const std::vector<std::vector<T>>& values)
+{
+    unsigned mask = 0;
+    for (int id : ids)
+        mask |= 1u << id;
+    PixelPlane plane(mask, ElementTraits<T>::code, QSize(w, h), {});
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        Qorva::DataStorage::setData(*plane.channelRW(ids[i]), {0, 0, w, h}, values[i].data(), unsigned(w * sizeof(T)));
+    return plane;
+}
+
+template <typename T>
+std::vector<T> readPlaneChannel(const PixelPlane& p, int id, RectT<int> r = {})
+{
+    return readChannel<T>(*p.channel(id), r);
+}
+
+} // namespace ProcessingTest
