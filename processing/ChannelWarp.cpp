@@ -54,15 +54,36 @@ bool prepareChannelWarp(const DataChannel& src, DataChannel& dst, const RectT<in
     return true;
 }
 
-// Attaches the scratch's writer to the tile and returns the element of (x, y); null when the tile
-// cannot be written.
-template <typename T>
-T* tileElement(ChannelScratch<T>& s, DataChannel& dst, int tileNumber, int x, int y)
+// One destination tile of a channel warp: no source (skip), a uniform block (fill), or the block
+// fetched part by part and handed to sample(part, grid, out), out addressing the part's first element.
+template <typename T, typename Grow, typename Sample>
+TileOutcome channelTile(const DataChannel& src, DataChannel& dst, const RectT<int>& clip, const DAffineTransform& toSource,
+                        const DAffineTransform& inverse, const WarpScales& k, const RectT<int>& P, int tileNumber,
+                        ChannelScratch<T>& s, Grow&& grow, Sample&& sample)
 {
-    if (!s.writer.channel)
-        s.writer = DataChannel::TileReadWrite(&dst, -1, false);
-    s.writer.switchTo(tileNumber);
-    return s.writer.data ? static_cast<T*>(s.writer.data) + tileOffset(x, y) : nullptr;
+    const RectT<int> srcBounds = src.bounds();
+    const RectT<int> S = mapRectBounds(P, clip, toSource, inverse);
+    if (RectT<int>::intersected(S, srcBounds).isEmpty())
+        return TileOutcome::Shortcut;
+    const RectT<int> E = grow(S);
+    T v{};
+    if (insideRect(E, src.width, src.height) && uniformValue(src, E, v)) {
+        fillPart(dst, P, tileNumber, &v);
+        return TileOutcome::Shortcut;
+    }
+    sampleInParts(P, clip, srcBounds, toSource, inverse, grow, [&](const RectT<int>& part, const RectT<int>& block) {
+        SampleGrid<T> g;
+        const auto read = [&](const RectT<int>& b, T* buffer, unsigned rowBytes) { getData(src, b, buffer, rowBytes); };
+        if (!fetchGrid(block, k, 1, false, s, g, read, read))
+            return false;
+        if (!s.writer.channel)
+            s.writer = DataChannel::TileReadWrite(&dst, -1, false);
+        s.writer.switchTo(tileNumber);
+        if (s.writer.data)
+            sample(part, g, static_cast<T*>(s.writer.data) + tileOffset(part.x1, part.y1));
+        return true;
+    });
+    return TileOutcome::Sampled;
 }
 
 } // namespace
@@ -79,74 +100,31 @@ bool transformPlaneDirect(const DataChannel& src, DataChannel& dst, const RectT<
     if (!prepareChannelWarp(src, dst, r, mapRectBounds(r, clip, toSource, inverse), progress, fill))
         return true;
     const WarpScales k = warpScales(toSource, inverse);
-    const RectT<int> srcBounds = src.bounds();
     const double srcW = src.width, srcH = src.height;
     const float fillF = float(fill);
     const auto grow = [&](const RectT<int>& S) { return fetchRect(S, k); };
 
+    const auto sample = [&](const RectT<int>& part, const SampleGrid<T>& g, T* out) {
+        for (int y = part.y1; y < part.y2; ++y)
+            for (int x = part.x1; x < part.x2; ++x) {
+                const DPoint p = toSource.map(x + 0.5, y + 0.5);
+                CubicTap t;
+                if (!cubicTap(g, k, p.x, p.y, srcW, srcH, t))
+                    continue;
+                float result;
+                if (t.ix >= 1 && t.ix <= g.W - 3 && t.iy >= 1 && t.iy <= g.H - 3) {
+                    result = cubicTaps(g, 1, 0, t.ix, t.iy, t.wx, t.wy);
+                } else {
+                    const float cover = pixelCoverage(toSource, k, x, y, p.x, p.y, srcW, srcH);
+                    result = (1.0f - cover) * fillF + cover * cubicTaps(g, 1, 0, t.ix, t.iy, t.wx, t.wy, true);
+                }
+                out[std::size_t(y - part.y1) * DataChannel::TileSize + std::size_t(x - part.x1)] =
+                    storeResult<T>(result, clampToUnit);
+            }
+    };
     return forEachDestinationTile<ChannelScratch<T>>(r, dst.tilesX, progress, [&](const RectT<int>& P, int tileNumber,
                                                                                   ChannelScratch<T>& s) {
-        const RectT<int> S = mapRectBounds(P, clip, toSource, inverse);
-        if (RectT<int>::intersected(S, srcBounds).isEmpty())
-            return TileOutcome::Shortcut;
-        const RectT<int> F = fetchRect(S, k);
-        T v{};
-        if (insideRect(F, src.width, src.height) && uniformValue(src, F, v)) {
-            fillPart(dst, P, tileNumber, &v);
-            return TileOutcome::Shortcut;
-        }
-        sampleInParts(P, clip, srcBounds, toSource, inverse, grow, [&](const RectT<int>& part, const RectT<int>& block) {
-            SampleGrid<T> g;
-            const auto read = [&](const RectT<int>& b, T* buffer, unsigned rowBytes) { getData(src, b, buffer, rowBytes); };
-            if (!fetchGrid(block, k, 1, false, s, g, read, read))
-                return false;
-            T* out = tileElement(s, dst, tileNumber, part.x1, part.y1);
-            if (!out)
-                return true;
-            for (int y = part.y1; y < part.y2; ++y)
-                for (int x = part.x1; x < part.x2; ++x) {
-                    const DPoint p = toSource.map(x + 0.5, y + 0.5);
-                    if (!(p.x >= -k.fx && p.x <= srcW + k.fx && p.y >= -k.fy && p.y <= srcH + k.fy))
-                        continue;
-                    const float u = float((p.x - 0.5 - g.x0) / k.fx), w = float((p.y - 0.5 - g.y0) / k.fy);
-                    int ix = 0, iy = 0;
-                    if (!toGridIndex(u, ix) || !toGridIndex(w, iy))
-                        continue;
-                    float fx = u - float(ix), fy = w - float(iy);
-                    if (fx < 0.0f) {
-                        fx += 1.0f;
-                        --ix;
-                    }
-                    if (fy < 0.0f) {
-                        fy += 1.0f;
-                        --iy;
-                    }
-                    if (ix < -1 || ix > g.W || iy < -1 || iy > g.H)
-                        continue;
-                    float wx[4], wy[4];
-                    cubicWeights(fx, wx);
-                    cubicWeights(fy, wy);
-                    float result;
-                    if (ix >= 1 && ix <= g.W - 3 && iy >= 1 && iy <= g.H - 3) {
-                        result = cubicTaps(g, 1, 0, ix, iy, wx, wy);
-                    } else {
-                        const float sample = cubicTaps(g, 1, 0, ix, iy, wx, wy, true);
-                        double footX = k.rx, footY = k.ry;
-                        if (k.projective) {
-                            const DPoint a = toSource.map(x + 1.5, y + 0.5);
-                            const DPoint b = toSource.map(x + 0.5, y + 1.5);
-                            footX = std::min(1.0, std::hypot(a.x - p.x, a.y - p.y));
-                            footY = std::min(1.0, std::hypot(b.x - p.x, b.y - p.y));
-                        }
-                        const float cover = coverage(p.x, p.y, footX, footY, srcW, srcH);
-                        result = (1.0f - cover) * fillF + cover * sample;
-                    }
-                    out[std::size_t(y - part.y1) * DataChannel::TileSize + std::size_t(x - part.x1)] =
-                        storeResult<T>(result, clampToUnit);
-                }
-            return true;
-        });
-        return TileOutcome::Sampled;
+        return channelTile(src, dst, clip, toSource, inverse, k, P, tileNumber, s, grow, sample);
     });
 }
 
@@ -167,62 +145,44 @@ bool transformPlaneSimple(const DataChannel& src, DataChannel& dst, const RectT<
     if (!prepareChannelWarp(src, dst, r, S0, progress, fill))
         return true;
     const bool projective = toSource.hasPerspective();
-    const RectT<int> srcBounds = src.bounds();
     const auto grow = [](const RectT<int>& S) { return RectT<int>{S.x1 - 1, S.y1 - 1, S.x2 + 1, S.y2 + 1}; };
     const WarpScales unit;
 
+    const auto sample = [&](const RectT<int>& part, const SampleGrid<T>& g, T* out) {
+        const int pw = part.width(), ph = part.height();
+        const DPoint p0 = toSource.map(part.x1 + 0.5, part.y1 + 0.5);
+        const DPoint p1 = toSource.map(part.x2 - 1 + 0.5, part.y1 + 0.5);
+        const DPoint p2 = toSource.map(part.x1 + 0.5, part.y2 - 1 + 0.5);
+        const DPoint stepX = pw >= 2 ? DPoint{(p1.x - p0.x) / (pw - 1), (p1.y - p0.y) / (pw - 1)} : DPoint{};
+        const DPoint stepY = ph >= 2 ? DPoint{(p2.x - p0.x) / (ph - 1), (p2.y - p0.y) / (ph - 1)} : DPoint{};
+        DPoint rowStart{p0.x - 0.5, p0.y - 0.5};
+        for (int j = 0; j < ph; ++j) {
+            DPoint q = rowStart;
+            for (int i = 0; i < pw; ++i) {
+                DPoint uv = q;
+                if (projective) {
+                    uv = toSource.map(part.x1 + i + 0.5, part.y1 + j + 0.5);
+                    uv.x -= 0.5;
+                    uv.y -= 0.5;
+                }
+                std::int64_t ix = 0, iy = 0;
+                if (roundIndex(uv.x, ix) && roundIndex(uv.y, iy)) {
+                    ix -= g.x0;
+                    iy -= g.y0;
+                    if (ix >= 0 && ix < g.W && iy >= 0 && iy < g.H)
+                        out[std::size_t(j) * DataChannel::TileSize + std::size_t(i)] =
+                            g.colour[std::size_t(iy) * g.stride + std::size_t(ix)];
+                }
+                q.x += stepX.x;
+                q.y += stepX.y;
+            }
+            rowStart.x += stepY.x;
+            rowStart.y += stepY.y;
+        }
+    };
     return forEachDestinationTile<ChannelScratch<T>>(r, dst.tilesX, progress, [&](const RectT<int>& P, int tileNumber,
                                                                                   ChannelScratch<T>& s) {
-        const RectT<int> S = mapRectBounds(P, clip, toSource, inverse);
-        if (S.isEmpty() || RectT<int>::intersected(S, srcBounds).isEmpty())
-            return TileOutcome::Shortcut;
-        const RectT<int> E = grow(S);
-        T v{};
-        if (insideRect(E, src.width, src.height) && uniformValue(src, E, v)) {
-            fillPart(dst, P, tileNumber, &v);
-            return TileOutcome::Shortcut;
-        }
-        sampleInParts(P, clip, srcBounds, toSource, inverse, grow, [&](const RectT<int>& part, const RectT<int>& G) {
-            SampleGrid<T> g;
-            const auto read = [&](const RectT<int>& b, T* buffer, unsigned rowBytes) { getData(src, b, buffer, rowBytes); };
-            if (!fetchGrid(G, unit, 1, false, s, g, read, read))
-                return false;
-            T* out = tileElement(s, dst, tileNumber, part.x1, part.y1);
-            if (!out)
-                return true;
-            const int pw = part.width(), ph = part.height();
-            DPoint p0 = toSource.map(part.x1 + 0.5, part.y1 + 0.5);
-            const DPoint p1 = toSource.map(part.x2 - 1 + 0.5, part.y1 + 0.5);
-            const DPoint p2 = toSource.map(part.x1 + 0.5, part.y2 - 1 + 0.5);
-            const DPoint stepX = pw >= 2 ? DPoint{(p1.x - p0.x) / (pw - 1), (p1.y - p0.y) / (pw - 1)} : DPoint{};
-            const DPoint stepY = ph >= 2 ? DPoint{(p2.x - p0.x) / (ph - 1), (p2.y - p0.y) / (ph - 1)} : DPoint{};
-            DPoint rowStart{p0.x - 0.5, p0.y - 0.5};
-            for (int j = 0; j < ph; ++j) {
-                DPoint q = rowStart;
-                for (int i = 0; i < pw; ++i) {
-                    DPoint uv = q;
-                    if (projective) {
-                        uv = toSource.map(part.x1 + i + 0.5, part.y1 + j + 0.5);
-                        uv.x -= 0.5;
-                        uv.y -= 0.5;
-                    }
-                    std::int64_t ix = 0, iy = 0;
-                    if (roundIndex(uv.x, ix) && roundIndex(uv.y, iy)) {
-                        ix -= g.x0;
-                        iy -= g.y0;
-                        if (ix >= 0 && ix < g.W && iy >= 0 && iy < g.H)
-                            out[std::size_t(j) * DataChannel::TileSize + std::size_t(i)] =
-                                g.colour[std::size_t(iy) * g.stride + std::size_t(ix)];
-                    }
-                    q.x += stepX.x;
-                    q.y += stepX.y;
-                }
-                rowStart.x += stepY.x;
-                rowStart.y += stepY.y;
-            }
-            return true;
-        });
-        return TileOutcome::Sampled;
+        return channelTile(src, dst, clip, toSource, inverse, unit, P, tileNumber, s, grow, sample);
     });
 }
 

@@ -219,29 +219,14 @@ template <typename T>
 void PlaneWarp<T>::samplePixel(int x, int y, const SampleGrid<T>& g, bool opaque, const Out& out, std::size_t at,
                                PlaneScratch<T>& s) const
 {
-    const int fx = scales.fx, fy = scales.fy;
     double u = x + 0.5, v = y + 0.5;
     toSource.mapInPlace(u, v);
-    if (!(u >= -fx && u <= src.width + fx && v >= -fy && v <= src.height + fy))
+    CubicTap tap;
+    if (!cubicTap(g, scales, u, v, src.width, src.height, tap))
         return;
-    float gx = float((u - 0.5 - g.x0) / fx), gy = float((v - 0.5 - g.y0) / fy);
-    int ix = 0, iy = 0;
-    if (!toGridIndex(gx, ix) || !toGridIndex(gy, iy))
-        return;
-    float tx = gx - float(ix), ty = gy - float(iy);
-    if (tx < 0.0f) {
-        tx += 1.0f;
-        --ix;
-    }
-    if (ty < 0.0f) {
-        ty += 1.0f;
-        --iy;
-    }
-    if (ix < -1 || ix > g.W || iy < -1 || iy > g.H)
-        return;
-    float wx[4], wy[4];
-    cubicWeights(tx, wx);
-    cubicWeights(ty, wy);
+    const int ix = tap.ix, iy = tap.iy;
+    const float* wx = tap.wx;
+    const float* wy = tap.wy;
     const bool edge = !(1 <= ix && ix < g.W - 2) || !(1 <= iy && iy < g.H - 2);
     const bool weighted = srcAlpha && !opaque;
     float* acc = s.acc.data();
@@ -264,17 +249,8 @@ void PlaneWarp<T>::samplePixel(int x, int y, const SampleGrid<T>& g, bool opaque
                     acc[c] += float(value[c]) * weight;
             }
         }
-        if (edge) {
-            double footX = scales.rx, footY = scales.ry;
-            if (scales.projective) {
-                double ax = x + 1.5, ay = y + 0.5, bx = x + 0.5, by = y + 1.5;
-                toSource.mapInPlace(ax, ay);
-                toSource.mapInPlace(bx, by);
-                footX = std::min(1.0, std::hypot(ax - u, ay - v));
-                footY = std::min(1.0, std::hypot(bx - u, by - v));
-            }
-            cover = coverage(u, v, footX, footY, src.width, src.height);
-        }
+        if (edge)
+            cover = pixelCoverage(toSource, scales, x, y, u, v, src.width, src.height);
     } else {
         for (int c = 0; c < n; ++c)
             acc[c] = cubicTaps(g, n, c, ix, iy, wx, wy);

@@ -312,6 +312,56 @@ void sampleInParts(const RectT<int>& P, const RectT<int>& clip, const RectT<int>
             sampleInParts(part, clip, srcBounds, toSource, inverse, grow, sample);
 }
 
+// The cubic taps of a source position (X, Y) on the general path: the grid cell below it and the
+// weights of its four columns and rows. False (no sample) when the position lies more than one shrink
+// factor beyond the source, is not a number, or its cell lies outside -1 .. W, -1 .. H.
+struct CubicTap
+{
+    int ix = 0;
+    int iy = 0;
+    float wx[4];
+    float wy[4];
+};
+template <typename T>
+inline bool cubicTap(const SampleGrid<T>& g, const WarpScales& k, double X, double Y, double srcW, double srcH,
+                     CubicTap& t)
+{
+    if (!(X >= -k.fx && X <= srcW + k.fx && Y >= -k.fy && Y <= srcH + k.fy))
+        return false;
+    const float gx = float((X - 0.5 - g.x0) / k.fx), gy = float((Y - 0.5 - g.y0) / k.fy);
+    if (!toGridIndex(gx, t.ix) || !toGridIndex(gy, t.iy))
+        return false;
+    float tx = gx - float(t.ix), ty = gy - float(t.iy);
+    if (tx < 0.0f) {
+        tx += 1.0f;
+        --t.ix;
+    }
+    if (ty < 0.0f) {
+        ty += 1.0f;
+        --t.iy;
+    }
+    if (t.ix < -1 || t.ix > g.W || t.iy < -1 || t.iy > g.H)
+        return false;
+    cubicWeights(tx, t.wx);
+    cubicWeights(ty, t.wy);
+    return true;
+}
+
+// Coverage of destination pixel (x, y), whose centre maps to (X, Y): its footprint is the affine
+// one, or for a perspective the distances to its mapped neighbours, at most one source pixel.
+inline float pixelCoverage(const DAffineTransform& toSource, const WarpScales& k, int x, int y, double X, double Y,
+                           double srcW, double srcH)
+{
+    double footX = k.rx, footY = k.ry;
+    if (k.projective) {
+        const DPoint a = toSource.map(x + 1.5, y + 0.5);
+        const DPoint b = toSource.map(x + 0.5, y + 1.5);
+        footX = std::min(1.0, std::hypot(a.x - X, a.y - Y));
+        footY = std::min(1.0, std::hypot(b.x - X, b.y - Y));
+    }
+    return coverage(X, Y, footX, footY, srcW, srcH);
+}
+
 // Rounds half away from zero to an index; false for NaN and values outside the 32-bit range.
 inline bool roundIndex(double t, std::int64_t& out)
 {
