@@ -1,6 +1,6 @@
 // Timings of the resampling and morphology kernels on a 6000 x 4000 image: a rotation by 10 degrees
-// and a reduction by 7.3 of an RGB plane, and disc dilations of one 8-bit channel with radii 5 and
-// 50 (their cost must not grow with the radius).
+// and a reduction by 7.3 of an RGB plane, and disc dilations of one 8-bit channel with radii 5, 50
+// and 200 (their cost must not grow with the radius).
 #include "bench/storage/BenchTiming.h"
 #include "processing/Morphology.h"
 #include "processing/TransformPlane.h"
@@ -62,15 +62,17 @@ int main(int argc, char** argv)
 
     DataChannel mask(QSize(Width, Height), ElementU8);
     fillNoise(mask, 7);
-    double seconds[2] = {};
-    const int radii[2] = {5, 50};
-    for (int i = 0; i < 2; ++i) {
+    // Radius 5 is an octagon (4 passes), 50 and 200 are 24-gons (12 passes): each pass costs the same
+    // whatever its length.
+    double seconds[3] = {};
+    const int radii[3] = {5, 50, 200};
+    for (int i = 0; i < 3; ++i) {
         DataChannel out(QSize(Width, Height), ElementU8);
         seconds[i] = BenchTiming::bestSeconds([] {}, [&] {
             dilateCircle(radii[i], mask, out, Region(mask.bounds()), nullptr);
         });
     }
-    std::printf("dilate 6000 x 4000 u8 by a disc: radius 5 %.3f s, radius 50 %.3f s (ratio %.2f)\n", seconds[0],
-                seconds[1], seconds[1] / seconds[0]);
+    std::printf("dilate 6000 x 4000 u8 by a disc: radius 5 %.3f s, radius 50 %.3f s, radius 200 %.3f s\n", seconds[0],
+                seconds[1], seconds[2]);
     return 0;
 }
