@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <type_traits>
 
 namespace Qorva::Detail {
 
@@ -64,6 +66,28 @@ struct RectT
     RectT& operator|=(const RectT& o) { return unite(o); }
 
     RectT translated(T dx, T dy) const { return {x1 + dx, y1 + dy, x2 + dx, y2 + dy}; }
+
+    // Grows a floating rectangle so that p lies inside it under the half-open rule: the far edges
+    // move to the next representable value above p. An empty rectangle becomes the one around p.
+    RectT& extendTo(const PointT<T>& p)
+        requires std::is_floating_point_v<T>
+    {
+        const T nx = std::nextafter(p.x, T(INFINITY));
+        const T ny = std::nextafter(p.y, T(INFINITY));
+        if (isEmpty()) {
+            *this = {p.x, p.y, nx, ny};
+            return *this;
+        }
+        if (x1 > p.x)
+            x1 = p.x;
+        if (y1 > p.y)
+            y1 = p.y;
+        if (nx > x2)
+            x2 = nx;
+        if (ny > y2)
+            y2 = ny;
+        return *this;
+    }
 
     friend bool operator==(const RectT& a, const RectT& b)
     {
