@@ -42,8 +42,8 @@ bool Denoise_MTP_v10<T>::processTile(bool luminance, const s_denoiseFilter& para
     std::fill(out, out + n, T(0));
 
     NlmSetup s;
-    s.P = params.PatchRadius;
-    s.S = params.Quality;
+    s.P = std::clamp(params.PatchRadius, 0, 2);
+    s.S = std::max(0, params.Quality);
     const int L = 2 * s.P + 1;
     const double noise = double(101 - (luminance ? params.LumNoise : params.ColorNoise)) / 100.0;
     const double smooth = double(101 - (luminance ? params.LumSmooth : params.ColorSmooth)) / double(L);

@@ -5,6 +5,8 @@
 #include "storage/JobsPool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace Qorva {
 
@@ -61,16 +63,16 @@ struct MovingWindow
     }
 };
 
-// Visits the interior [m, w - m) x [m, h - m) as a serpentine over columns: down the first column,
+// Visits columns [xa, xb) of rows [m, h - m) as a serpentine over columns: down the first column,
 // one step right, up the next, and so on. move(dir, x, y) shifts the windows from centre (x, y);
 // storeAt(x, y) stores a result; stepped() is called after each step right and answers false to stop.
 template <class Move, class Emit, class Stepped>
-bool serpentine(int m, int w, int h, Move&& move, Emit&& storeAt, Stepped&& stepped)
+bool serpentine(int m, int xa, int xb, int h, Move&& move, Emit&& storeAt, Stepped&& stepped)
 {
     int y = m;
     bool down = true;
-    storeAt(m, m);
-    for (int x = m;;) {
+    storeAt(xa, m);
+    for (int x = xa;;) {
         if (down) {
             for (; y < h - m - 1; ++y) {
                 move(0, x, y);
@@ -83,7 +85,7 @@ bool serpentine(int m, int w, int h, Move&& move, Emit&& storeAt, Stepped&& step
             }
         }
         down = !down;
-        if (x + 1 >= w - m)
+        if (x + 1 >= xb)
             return true;
         move(2, x, y);
         ++x;
@@ -91,6 +93,24 @@ bool serpentine(int m, int w, int h, Move&& move, Emit&& storeAt, Stepped&& step
         if (!stepped())
             return false;
     }
+}
+
+// The interior [m, w - m) in strips of columns on the pool, each strip with windows of its own
+// (made by makeWindows(x, y) at the strip's first centre); a median does not depend on how the
+// window got there, so the split does not change the result.
+template <class MakeWindows, class Stepped>
+bool interiorStrips(int m, int w, int h, MakeWindows&& makeWindows, Stepped&& stepped)
+{
+    std::atomic<bool> stopped{false};
+    Qorva::DataStorage::JobsPool::parallelFor(
+        unsigned(m), unsigned(w - m),
+        [&](unsigned xa, unsigned xb) {
+            auto [move, storeAt] = makeWindows(int(xa), m);
+            if (!serpentine(m, int(xa), int(xb), h, move, storeAt, stepped))
+                stopped = true;
+        },
+        64, Qorva::hardwareThreadCount);
+    return !stopped;
 }
 
 template <typename I>
@@ -158,14 +178,17 @@ bool squareMedian(int r, int bins, const int size[2], const I* in, I* out, Progr
     const int k = side * side / 2;
     auto stepped = progressStepper(progress);
     if (w > 2 * r && h > 2 * r) {
-        MovingWindow<I> win{MedianHistogram<I>(bins), in, w, r};
-        win.fill(r, r);
-        auto move = [&win](int dir, int x, int y) { win.move(dir, x, y); };
-        auto storeAt = [&win, out, w, k](int x, int y) {
-            win.hist.rebalance(k);
-            out[std::size_t(y) * w + x] = I(win.hist.value);
+        auto makeWindows = [&](int x0, int y0) {
+            auto win = std::make_shared<MovingWindow<I>>(MovingWindow<I>{MedianHistogram<I>(bins), in, w, r});
+            win->fill(x0, y0);
+            auto move = [win](int dir, int x, int y) { win->move(dir, x, y); };
+            auto storeAt = [win, out, w, k](int x, int y) {
+                win->hist.rebalance(k);
+                out[std::size_t(y) * w + x] = I(win->hist.value);
+            };
+            return std::pair{move, storeAt};
         };
-        if (!serpentine(r, w, h, move, storeAt, stepped))
+        if (!interiorStrips(r, w, h, makeWindows, stepped))
             return false;
     }
     std::vector<I> scratch(std::size_t(side) * side);
@@ -203,21 +226,24 @@ bool weightedMedians_v7(int bins, const int size[2], const I* in, I* out1, I* ou
         progress->setSteps(w);
     auto stepped = progressStepper(progress);
     if (w >= 5 && h >= 5) {
-        MovingWindow<I> win3{MedianHistogram<I>(bins), in, w, 1};
-        MovingWindow<I> win5{MedianHistogram<I>(bins), in, w, 2};
-        win3.fill(2, 2);
-        win5.fill(2, 2);
-        auto move = [&](int dir, int x, int y) {
-            win3.move(dir, x, y);
-            win5.move(dir, x, y);
+        auto makeWindows = [&](int x0, int y0) {
+            auto win3 = std::make_shared<MovingWindow<I>>(MovingWindow<I>{MedianHistogram<I>(bins), in, w, 1});
+            auto win5 = std::make_shared<MovingWindow<I>>(MovingWindow<I>{MedianHistogram<I>(bins), in, w, 2});
+            win3->fill(x0, y0);
+            win5->fill(x0, y0);
+            auto move = [win3, win5](int dir, int x, int y) {
+                win3->move(dir, x, y);
+                win5->move(dir, x, y);
+            };
+            auto storeAt = [win3, win5, out1, out2, w](int x, int y) {
+                win3->hist.rebalance(4);
+                const std::size_t i = std::size_t(y) * w + x;
+                out1[i] = I(weighted9([&](int j) { return win3->hist.rank(j); }));
+                out2[i] = I(win5->hist.weightedRank25());
+            };
+            return std::pair{move, storeAt};
         };
-        auto storeAt = [&](int x, int y) {
-            win3.hist.rebalance(4);
-            const std::size_t i = std::size_t(y) * w + x;
-            out1[i] = I(weighted9([&](int j) { return win3.hist.rank(j); }));
-            out2[i] = I(win5.hist.weightedRank25());
-        };
-        if (!serpentine(2, w, h, move, storeAt, stepped))
+        if (!interiorStrips(2, w, h, makeWindows, stepped))
             return false;
     }
     std::vector<I> s3(9), s5(25);

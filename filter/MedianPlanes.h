@@ -53,55 +53,60 @@ T fromMedianIndex(MedianIndex<T> q)
 }
 
 // A running histogram holding one window, with the element of one rank (k) tracked as value.
-// Invariant after rebalance: below <= k < below + counts[value].
+// Invariant after rebalance: below <= k < below + counts[value]. Walks skip whole blocks of
+// BlockBins bins where the bin-by-bin walk would pass through them, so they stop where it stops.
 template <typename I>
 struct MedianHistogram
 {
-    explicit MedianHistogram(int bins) : counts(std::size_t(bins), 0) {}
+    static constexpr int BlockBins = 32;
+
+    explicit MedianHistogram(int bins)
+        : counts(std::size_t(bins), 0), blocks(std::size_t((bins + BlockBins - 1) / BlockBins), 0)
+    {}
 
     void add(I e)
     {
         ++counts[e];
+        ++blocks[e / BlockBins];
         if (e < value)
             ++below;
     }
     void remove(I e)
     {
         --counts[e];
+        --blocks[e / BlockBins];
         if (e < value)
             --below;
     }
     void rebalance(int k)
     {
-        if (below > k) {
-            while (below > k) {
+        while (below > k) {
+            if (value % BlockBins == 0 && below - blocks[value / BlockBins - 1] > k) {
+                value -= BlockBins;
+                below -= blocks[value / BlockBins];
+            } else {
                 --value;
                 below -= counts[value];
             }
-        } else {
-            while (below + counts[value] <= k) {
+        }
+        while (below + counts[value] <= k) {
+            if (value % BlockBins == 0 && below + blocks[value / BlockBins] <= k) {
+                below += blocks[value / BlockBins];
+                value += BlockBins;
+            } else {
                 below += counts[value];
                 ++value;
             }
         }
     }
-    // The element of rank j, walking from the tracked rank k (rebalanced) up or down.
-    int rank(int j) const
+    // The element of rank j: the tracked value moved to rank j and back.
+    int rank(int j)
     {
-        int v = value;
-        if (j < below) {
-            int b = below;
-            do {
-                --v;
-                b -= counts[v];
-            } while (j < b);
-        } else {
-            int top = below + counts[v];
-            while (j >= top) {
-                ++v;
-                top += counts[v];
-            }
-        }
+        const int v0 = value, b0 = below;
+        rebalance(j);
+        const int v = value;
+        value = v0;
+        below = b0;
         return v;
     }
     // The 5 x 5 weighted order statistic of a window of 25 elements:
@@ -115,6 +120,7 @@ struct MedianHistogram
     int below = 0;
     int value = 0;
     std::vector<std::uint16_t> counts;
+    std::vector<std::uint16_t> blocks;
 };
 
 // Square median of radius r >= 1 with edge replication; in and out are w x h, row-major.

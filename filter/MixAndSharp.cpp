@@ -21,42 +21,44 @@ struct SharpWeights
 // A and B) and sharpening (blur of A into B with sigma Radius / 10 over rect, then B = unsharp mask of
 // A and B); A and B are float planes of the working area's size and both rectangles are in their
 // coordinates. The result is in B.
+// One pass: blur A into B with sigma over blurArea, then B = functor(A, B) over applyArea, channel by
+// channel; false when cancelled.
+template <class Make>
+bool blurAndApply(Plane& A, Plane& B, const std::vector<int>& ids, unsigned mask, float sigmaValue,
+                  const Rect& blurArea, const Rect& applyArea, double blurWeight, double applyWeight, Make&& make,
+                  bool parallel, ProgressData* progress)
+{
+    const float sigma[2] = {sigmaValue, sigmaValue};
+    if (progress)
+        progress->setStageWeight(blurWeight);
+    gaussianBlur<float>(A, B, sigma, blurArea, mask, B.bounds(), progress, true, true);
+    if (isCancelled(progress))
+        return false;
+    if (progress)
+        progress->setStageWeight(ids.empty() ? 0.0 : applyWeight / double(ids.size()));
+    applyPerChannel(make, ids, B, A, B, applyArea, parallel, progress);
+    return !isCancelled(progress);
+}
+
+// Edge restoration (blur of A into B with sigma Edges / 20 over work, then B = high-pass overlay of
+// A and B) and sharpening (blur of A into B with sigma Radius / 10 over rect, then B = unsharp mask of
+// A and B); A and B are float planes of the working area's size and both rectangles are in their
+// coordinates. The result is in B.
 bool edgesAndSharpen(Plane& A, Plane& B, const std::vector<int>& ids, unsigned mask, const Rect& work,
                      const Rect& rect, const s_denoiseSharp& sharp, const SharpWeights& w, bool parallel,
                      ProgressData* progress)
 {
-    const double perChannel = ids.empty() ? 0.0 : 1.0 / double(ids.size());
     if (sharp.Edges > 0) {
-        const float se = float(sharp.Edges) / 20.0f;
-        const float sigma[2] = {se, se};
-        if (progress)
-            progress->setStageWeight(w.blur1);
-        gaussianBlur<float>(A, B, sigma, work, mask, B.bounds(), progress, true, true);
-        if (isCancelled(progress))
-            return false;
-        if (progress)
-            progress->setStageWeight(w.edges * perChannel);
-        applyPerChannel([] { return DataProcessingPtr(new HighPass_DP(50)); }, ids, B, A, B, work, parallel,
-                        progress);
-        if (isCancelled(progress))
+        if (!blurAndApply(A, B, ids, mask, float(sharp.Edges) / 20.0f, work, work, w.blur1, w.edges,
+                          [] { return DataProcessingPtr(new HighPass_DP(50)); }, parallel, progress))
             return false;
         if (sharp.Sharpness > 0)
             A.swap(B);
     }
     if (sharp.Sharpness > 0) {
-        const float ss = float(sharp.Radius) / 10.0f;
-        const float sigma[2] = {ss, ss};
-        if (progress)
-            progress->setStageWeight(w.blur2);
-        gaussianBlur<float>(A, B, sigma, rect, mask, B.bounds(), progress, true, true);
-        if (isCancelled(progress))
-            return false;
-        if (progress)
-            progress->setStageWeight(w.sharp * perChannel);
         const std::int32_t amount = sharp.Sharpness;
-        applyPerChannel([amount] { return DataProcessingPtr(new UnsharpMask_DP(amount)); }, ids, B, A, B, rect,
-                        parallel, progress);
-        if (isCancelled(progress))
+        if (!blurAndApply(A, B, ids, mask, float(sharp.Radius) / 10.0f, rect, rect, w.blur2, w.sharp,
+                          [amount] { return DataProcessingPtr(new UnsharpMask_DP(amount)); }, parallel, progress))
             return false;
     }
     return true;

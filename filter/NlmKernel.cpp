@@ -15,7 +15,7 @@ namespace Qorva::HushwrightFilterDetail {
 namespace {
 
 // exp(x) = 2^k e^r with k = round(x / ln 2), r = x - k ln 2 (|r| <= 0.347, two-part ln 2), e^r by
-// its Taylor polynomial to degree 10 (error below 3e-13 relative).
+// its Taylor polynomial to degree 8 (error below 3e-10 relative, far below a float's rounding).
 inline double expNeg(double x)
 {
     x = std::max(x, -700.0);
@@ -26,9 +26,7 @@ inline double expNeg(double x)
     const double t = x * log2e + shifter;
     const double kd = t - shifter;
     const double r = (x - kd * ln2hi) - kd * ln2lo;
-    double p = 2.7557319223985893e-07;   // 1/10!
-    p = p * r + 2.7557319223985888e-06;  // 1/9!
-    p = p * r + 2.4801587301587302e-05;  // 1/8!
+    double p = 2.4801587301587302e-05;   // 1/8!
     p = p * r + 1.9841269841269841e-04;  // 1/7!
     p = p * r + 1.3888888888888889e-03;  // 1/6!
     p = p * r + 8.3333333333333333e-03;  // 1/5!
@@ -85,45 +83,78 @@ inline void columnDiffs(double* d, const float* const* cand, const float* const*
 
 double expNonPositive(double x) { return expNeg(x); }
 
-__attribute__((target_clones("avx2", "default"))) void nlmRows(const NlmSetup& s, const float* src,
-                                                                 const float* guide, float* W, float* out, int a,
-                                                                 int b, Qorva::DataStorage::ProgressData* progress)
+namespace {
+
+// Sum of L consecutive values from p, in the order ((p0 + p1) + p2) + ... (columnDiffs adds rows in
+// this order too).
+template <int L>
+inline double sumOf(const double* p, std::ptrdiff_t stride)
 {
-    const int P = s.P, S = s.S, L = 2 * s.P + 1;
-    const int bw = s.bw, bh = s.bh, tx0 = s.tx0, tx1 = s.tx1;
+    double s = p[0];
+    for (int v = 1; v < L; ++v)
+        s += p[v * stride];
+    return s;
+}
+
+// Rows are visited in blocks of this many rows: for each block every offset, so that the rows a block
+// reads and accumulates stay in the core's cache. Each pixel still sees the offsets in (dy, dx) order.
+constexpr int RowBlock = 16;
+
+template <int P>
+[[gnu::always_inline]] inline void rowsOfBlock(const NlmSetup& s, const float* src, const float* guide, float* W, float* out, int a, int b,
+                        std::vector<double>& diffs, std::vector<double>& ring,
+                        Qorva::DataStorage::ProgressData* progress, bool& stop)
+{
+    constexpr int L = 2 * P + 1;
+    const int S = s.S, bw = s.bw, bh = s.bh, tx0 = s.tx0, tx1 = s.tx1;
     const int tw = tx1 - tx0;
+    const std::size_t span = std::size_t(tw + 2 * P);
     const double negT = -s.t;
-    std::vector<double> diffs(static_cast<std::size_t>(tw + 2 * P));
-    std::vector<double> ssd(static_cast<std::size_t>(tw));
-    std::vector<const float*> cand(static_cast<std::size_t>(L));
-    std::vector<const float*> gd(static_cast<std::size_t>(L));
+    auto ringRow = [&](int g) { return ring.data() + std::size_t(g % L) * span; };
+    const float* cand[L];
+    const float* gd[L];
 
     for (int dy = -S; dy <= S; ++dy) {
         for (int dx = -S; dx <= S; ++dx) {
             const double G = std::exp(-s.k * double(dx * dx + dy * dy));
+            bool ringFilled = false;
             for (int y = a; y < b; ++y) {
                 const int yc = clampTo(y + dy, bh);
-                for (int v = -P; v <= P; ++v) {
-                    cand[std::size_t(v + P)] = src + std::size_t(clampTo(yc + v, bh)) * bw;
-                    gd[std::size_t(v + P)] = guide + std::size_t(clampTo(y + v, bh)) * bw;
+                double* d = diffs.data();
+                const bool unclamped = y - P >= 0 && y + P < bh && y + dy - P >= 0 && y + dy + P < bh;
+                if (unclamped) {
+                    // Squared differences of single rows, each computed once per offset and block.
+                    for (int g = ringFilled ? y + P : y - P; g <= y + P; ++g) {
+                        const float* c = src + std::size_t(g + dy) * bw;
+                        const float* m = guide + std::size_t(g) * bw;
+                        columnDiffs(ringRow(g), &c, &m, 1, tx0 - P, tx1 + P, dx, bw);
+                    }
+                    ringFilled = true;
+                    const double* rows[L];
+                    for (int v = 0; v < L; ++v)
+                        rows[v] = ringRow(y - P + v);
+                    for (std::size_t i = 0; i < span; ++i) {
+                        double sum = rows[0][i];
+                        for (int v = 1; v < L; ++v)
+                            sum += rows[v][i];
+                        d[i] = sum;
+                    }
+                } else {
+                    ringFilled = false;
+                    for (int v = -P; v <= P; ++v) {
+                        cand[v + P] = src + std::size_t(clampTo(yc + v, bh)) * bw;
+                        gd[v + P] = guide + std::size_t(clampTo(y + v, bh)) * bw;
+                    }
+                    columnDiffs(d, cand, gd, L, tx0 - P, tx1 + P, dx, bw);
                 }
-                columnDiffs(diffs.data(), cand.data(), gd.data(), L, tx0 - P, tx1 + P, dx, bw);
 
-                // Patch sums over 2P + 1 neighbouring columns, in one order for every pixel.
-                double* q = ssd.data();
-                const double* dd = diffs.data();
-                for (int i = 0; i < tw; ++i)
-                    q[i] = dd[i];
-                for (int u = 1; u < L; ++u)
-                    for (int i = 0; i < tw; ++i)
-                        q[i] += dd[i + u];
-
+                // w = exp(-t ssd) G with ssd the patch sum over 2P + 1 columns; W += w and
+                // out += candidate w, in double, stored as float.
                 const float* crow = src + std::size_t(yc) * bw;
                 float* wr = W + std::size_t(y) * bw + tx0;
                 float* orow = out + std::size_t(y) * bw + tx0;
-                // w = exp(-t ssd) G; W += w and out += candidate w, in double, stored as float.
                 auto add = [&](int i, float c) {
-                    const double w = expNeg(negT * q[i]) * G;
+                    const double w = expNeg(negT * sumOf<L>(d + i, 1)) * G;
                     wr[i] = float(double(wr[i]) + w);
                     orow[i] = float(double(orow[i]) + double(c) * w);
                 };
@@ -135,17 +166,48 @@ __attribute__((target_clones("avx2", "default"))) void nlmRows(const NlmSetup& s
                     add(i, crow[clampTo(tx0 + i + dx, bw)]);
                 const float* cm = crow + tx0 + dx;
                 for (int i = f0; i < f1; ++i) {
-                    const double w = expNeg(negT * q[i]) * G;
+                    const double w = expNeg(negT * sumOf<L>(d + i, 1)) * G;
                     wr[i] = float(double(wr[i]) + w);
                     orow[i] = float(double(orow[i]) + double(cm[i]) * w);
                 }
-                if (progress) {
-                    if (progress->isCancelled())
-                        return;
-                    progress->step();
+            }
+            if (progress) {
+                if (progress->isCancelled()) {
+                    stop = true;
+                    return;
                 }
+                progress->add(b - a);
             }
         }
+    }
+}
+
+template <int P>
+[[gnu::always_inline]] inline void rowsWithPatch(const NlmSetup& s, const float* src, const float* guide, float* W, float* out, int a, int b,
+                   Qorva::DataStorage::ProgressData* progress)
+{
+    const std::size_t span = std::size_t(s.tx1 - s.tx0 + 2 * P);
+    std::vector<double> diffs(span);
+    std::vector<double> ring(span * (2 * P + 1));
+    bool stop = false;
+    for (int y = a; y < b && !stop; y += RowBlock)
+        rowsOfBlock<P>(s, src, guide, W, out, y, std::min(b, y + RowBlock), diffs, ring, progress, stop);
+}
+
+} // namespace
+
+__attribute__((target_clones("avx2", "default"))) void nlmRows(const NlmSetup& s, const float* src,
+                                                                 const float* guide, float* W, float* out, int a,
+                                                                 int b, Qorva::DataStorage::ProgressData* progress)
+{
+    // The patch radius has no control; the filter keeps it within 0..2.
+    switch (s.P) {
+    case 0:
+        return rowsWithPatch<0>(s, src, guide, W, out, a, b, progress);
+    case 1:
+        return rowsWithPatch<1>(s, src, guide, W, out, a, b, progress);
+    default:
+        return rowsWithPatch<2>(s, src, guide, W, out, a, b, progress);
     }
 }
 

@@ -22,7 +22,7 @@ struct NlmSetup
 void nlmRows(const NlmSetup& s, const float* src, const float* guide, float* W, float* out, int a, int b,
              Qorva::DataStorage::ProgressData* progress);
 
-// exp(x) for x <= 0 to about 1e-11 relative, written so that loops over it vectorise; arguments
+// exp(x) for x <= 0 to about 3e-10 relative, written so that loops over it vectorise; arguments
 // below -700 give exp(-700), a weight that no float sum can hold.
 double expNonPositive(double x);
 

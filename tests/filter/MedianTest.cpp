@@ -70,7 +70,8 @@ TEST_P(SquareMedian, MatchesSortedClampedWindows)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SquareMedian,
                          ::testing::Values(MedianCase{9, 7, 1}, MedianCase{20, 15, 2}, MedianCase{5, 30, 3},
-                                           MedianCase{1, 1, 1}, MedianCase{33, 12, 4}, MedianCase{3, 3, 1}));
+                                           MedianCase{1, 1, 1}, MedianCase{33, 12, 4}, MedianCase{3, 3, 1},
+                                           MedianCase{200, 9, 2}));
 
 TEST(WeightedMedians, WorkedWindowsAndBruteForce)
 {
@@ -88,7 +89,7 @@ TEST(WeightedMedians, WorkedWindowsAndBruteForce)
         ASSERT_TRUE(Qorva::weightedMedians_v7<std::uint8_t>(256, size, in.data(), o1.data(), o2.data(), nullptr));
         EXPECT_EQ(o2[12], 13); // (11 + 24 + 52 + 28 + 15 + 5) / 10
     }
-    for (const MedianCase c : {MedianCase{17, 11, 2}, MedianCase{4, 9, 2}}) {
+    for (const MedianCase c : {MedianCase{17, 11, 2}, MedianCase{4, 9, 2}, MedianCase{150, 6, 2}}) {
         for (unsigned seed : {3u, 4u}) {
             const auto in = randomIndices<std::uint16_t>(c.w * c.h, 16384, seed);
             std::vector<std::uint16_t> o1(in.size()), o2(in.size());
