@@ -7,8 +7,8 @@
 #include <vector>
 
 // This file is built with -O3: its loops are written to vectorise, and the row worker is cloned for
-// AVX2 processors. Every pixel goes through the same sequence of double operations whichever clone,
-// path (clamped edge or plain middle) or chunk computes it.
+// AVX2 and AVX-512 processors. Every pixel goes through the same sequence of double operations
+// whichever clone, path (clamped edge or plain middle), chunk or row block computes it.
 
 namespace Qorva::HushwrightFilterDetail {
 
@@ -196,7 +196,7 @@ template <int P>
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default"))) void nlmRows(const NlmSetup& s, const float* src,
+__attribute__((target_clones("avx512f", "avx2", "default"))) void nlmRows(const NlmSetup& s, const float* src,
                                                                  const float* guide, float* W, float* out, int a,
                                                                  int b, Qorva::DataStorage::ProgressData* progress)
 {
