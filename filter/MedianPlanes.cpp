@@ -1,4 +1,5 @@
 #include "filter/HushwrightFilter.h"
+#include "filter/MedianNetwork.h"
 #include "filter/MedianPlanes.h"
 #include "storage/ElementTraits.h"
 #include "storage/HardwareThreads.h"
@@ -177,7 +178,24 @@ bool squareMedian(int r, int bins, const int size[2], const I* in, I* out, Progr
     const int side = 2 * r + 1;
     const int k = side * side / 2;
     auto stepped = progressStepper(progress);
-    if (w > 2 * r && h > 2 * r) {
+    if (w > 2 * r && h > 2 * r && side * side <= 64) {
+        // Small windows: sorted by a network, rows in parallel.
+        std::atomic<bool> stopped{false};
+        DataStorage::JobsPool::parallelFor(
+            unsigned(r), unsigned(h - r),
+            [&](unsigned y0, unsigned y1) {
+                for (unsigned y = y0; y < y1 && !stopped; y += 16) {
+                    HushwrightFilterDetail::medianRowsByNetwork<I>(r, w, in, out, int(y), int(std::min(y1, y + 16)));
+                    if (progress && progress->isCancelled())
+                        stopped = true;
+                }
+            },
+            16, Qorva::hardwareThreadCount);
+        if (stopped)
+            return false;
+        if (progress)
+            progress->add(w - 2 * r - 1);
+    } else if (w > 2 * r && h > 2 * r) {
         auto makeWindows = [&](int x0, int y0) {
             auto win = std::make_shared<MovingWindow<I>>(MovingWindow<I>{MedianHistogram<I>(bins), in, w, r});
             win->fill(x0, y0);
