@@ -36,10 +36,23 @@ bool Denoise_MTP_v10<T>::processTile(bool luminance, const s_denoiseFilter& para
     const int bw = std::max(0, bordered.width());
     const int bh = std::max(0, bordered.height());
     const std::size_t n = std::size_t(bw) * std::size_t(bh);
+    // Guide, cleared sums and, at the end, the normalisation run in row bands on the pool as well.
+    auto rowBands = [bw](int y0, int y1, auto&& f) {
+        Qorva::DataStorage::JobsPool::parallelFor(
+            unsigned(y0), unsigned(y1),
+            [&](unsigned a, unsigned b) { f(std::size_t(a) * bw, std::size_t(b) * bw, int(a), int(b)); }, 64,
+            Qorva::hardwareThreadCount);
+    };
+    if (n == 0)
+        return !(progress && progress->isCancelled());
     T* W = nullptr;
-    const T* M = formGuide(params.Microdetail, median1, median2, n, W);
-    std::fill(W, W + n, T(0));
-    std::fill(out, out + n, T(0));
+    const T* M = formGuide(params.Microdetail, median1, median2, 0, W); // which buffer is which
+    rowBands(0, bh, [&](std::size_t i0, std::size_t i1, int, int) {
+        T* other = nullptr;
+        formGuide(params.Microdetail, median1 + i0, median2 + i0, i1 - i0, other);
+        std::fill(other, other + (i1 - i0), T(0));
+        std::fill(out + i0, out + i1, T(0));
+    });
 
     NlmSetup s;
     s.P = std::clamp(params.PatchRadius, 0, 2);
@@ -55,7 +68,7 @@ bool Denoise_MTP_v10<T>::processTile(bool luminance, const s_denoiseFilter& para
     s.tx1 = tile.x2 - bordered.x1;
     const int ty0 = tile.y1 - bordered.y1;
     const int ty1 = tile.y2 - bordered.y1;
-    if (n == 0 || s.tx1 <= s.tx0 || ty1 <= ty0)
+    if (s.tx1 <= s.tx0 || ty1 <= ty0)
         return !(progress && progress->isCancelled());
     if (progress)
         progress->setSteps((2 * s.S + 1) * (2 * s.S + 1) * (ty1 - ty0));
@@ -67,11 +80,13 @@ bool Denoise_MTP_v10<T>::processTile(bool luminance, const s_denoiseFilter& para
     if (progress && progress->isCancelled())
         return false;
 
-    for (int y = ty0; y < ty1; ++y) {
-        const std::size_t row = std::size_t(y) * bw;
-        for (int x = s.tx0; x < s.tx1; ++x)
-            out[row + x] = W[row + x] > 0.0f ? out[row + x] / W[row + x] : M[row + x];
-    }
+    rowBands(ty0, ty1, [&](std::size_t, std::size_t, int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t row = std::size_t(y) * bw;
+            for (int x = s.tx0; x < s.tx1; ++x)
+                out[row + x] = W[row + x] > 0.0f ? out[row + x] / W[row + x] : M[row + x];
+        }
+    });
     return !(progress && progress->isCancelled());
 }
 
