@@ -237,7 +237,11 @@ float bestOpenCVh(const Image& clean, double sigma)
 
 void row(const char* name, const char* method, double sigma, double p, double s, double secs, double mp, double ratio)
 {
-    std::printf("%-14s %-22s %5.0f %7.2f %7.4f %8.3f %8.2f %7.2f\n", name, method, sigma, p, s, secs, mp / secs, ratio);
+    if (secs <= 0.0)
+        std::printf("%-14s %-22s %5.0f %7.2f %7.4f %8s %8s %7s\n", name, method, sigma, p, s, "-", "-", "-");
+    else
+        std::printf("%-14s %-22s %5.0f %7.2f %7.4f %8.3f %8.2f %7.2f\n", name, method, sigma, p, s, secs, mp / secs,
+                    ratio);
 }
 
 } // namespace
