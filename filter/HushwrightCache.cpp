@@ -1,0 +1,24 @@
+#include "filter/HushwrightCache.h"
+
+#include <QDebug>
+
+HushwrightCache::~HushwrightCache()
+{
+    qDebug("HushwrightCache() exec\n");
+    clear();
+}
+
+void HushwrightCache::clear()
+{
+    rect = Qorva::Detail::RectT<int>{};
+    lccHalftone = false;
+    lccBlurRadius = 0;
+    medianOld = false;
+    medianR1 = -1;
+    medianR2 = -1;
+    denoisedParams = s_denoiseFilter::zero();
+    lcc = Qorva::DataStorage::PixelPlane();
+    median1 = Qorva::DataStorage::PixelPlane();
+    median2 = Qorva::DataStorage::PixelPlane();
+    denoised = Qorva::DataStorage::PixelPlane();
+}

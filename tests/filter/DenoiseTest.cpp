@@ -1,0 +1,215 @@
+#include "FilterTestSupport.h"
+#include "filter/DenoiseProcessors.h"
+#include "filter/HushwrightFilter.h"
+#include "filter/NlmKernel.h"
+#include "storage/HardwareThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace FilterTest;
+using namespace Qorva::DataStorage;
+using Qorva::HushwrightFilter;
+
+TEST(NonLocalMeans, ExponentialMatchesTheLibraryToDoublePrecision)
+{
+    for (double x = 0.0; x >= -700.0; x -= 0.0371) {
+        const double want = std::exp(x);
+        ASSERT_NEAR(Qorva::HushwrightFilterDetail::expNonPositive(x), want, want * 1e-9) << x;
+    }
+    EXPECT_EQ(Qorva::HushwrightFilterDetail::expNonPositive(0.0), 1.0);
+    EXPECT_LT(Qorva::HushwrightFilterDetail::expNonPositive(-1e9), 1e-300);
+}
+
+namespace {
+
+struct Buffers
+{
+    Buffers(int w, int h, unsigned seed) : w(w), h(h)
+    {
+        src = noisyImage(w, h, 1, seed, 0.1f);
+        m1 = noisyImage(w, h, 1, seed + 1, 0.02f);
+        m2 = noisyImage(w, h, 1, seed + 2, 0.01f);
+    }
+    int w, h;
+    std::vector<float> src, m1, m2;
+};
+
+// The formula written plainly: offsets in (dy, dx) order, exp from the library, patch sums per pixel.
+std::vector<float> referenceNlm(const Buffers& b, const s_denoiseFilter& p, bool lum, const Rect& tile)
+{
+    const int w = b.w, h = b.h, P = p.PatchRadius, S = p.Quality, L = 2 * P + 1;
+    const double m = double(100 - p.Microdetail) / 100.0;
+    std::vector<float> M = m == 1.0 ? b.m2 : b.m1;
+    if (m != 0.0 && m != 1.0)
+        for (std::size_t i = 0; i < M.size(); ++i)
+            M[i] = M[i] + float(m * double(b.m2[i] - M[i]));
+    const double nz = double(101 - (lum ? p.LumNoise : p.ColorNoise)) / 100.0;
+    const double sm = double(101 - (lum ? p.LumSmooth : p.ColorSmooth)) / double(L);
+    const double k = lum ? nz * nz / 10.0 : nz * nz / 15.0;
+    const double t = lum ? sm * sm * 0.25 : sm * sm / 5.0;
+    auto cx = [w](int x) { return std::clamp(x, 0, w - 1); };
+    auto cy = [h](int y) { return std::clamp(y, 0, h - 1); };
+    std::vector<float> W(M.size(), 0.0f), out(M.size(), 0.0f);
+    for (int dy = -S; dy <= S; ++dy)
+        for (int dx = -S; dx <= S; ++dx) {
+            const double G = std::exp(-k * (dx * dx + dy * dy));
+            for (int y = tile.y1; y < tile.y2; ++y)
+                for (int x = tile.x1; x < tile.x2; ++x) {
+                    double ssd = 0.0;
+                    for (int u = -P; u <= P; ++u)
+                        for (int v = -P; v <= P; ++v) {
+                            const double e = double(b.src[std::size_t(cy(cy(y + dy) + v)) * w + cx(x + u + dx)])
+                                - double(M[std::size_t(cy(y + v)) * w + cx(x + u)]);
+                            ssd += e * e;
+                        }
+                    const double wt = std::exp(-t * ssd) * G;
+                    const std::size_t i = std::size_t(y) * w + x;
+                    W[i] = float(double(W[i]) + wt);
+                    out[i] = float(double(out[i]) + double(b.src[std::size_t(cy(y + dy)) * w + cx(x + dx)]) * wt);
+                }
+        }
+    for (int y = tile.y1; y < tile.y2; ++y)
+        for (int x = tile.x1; x < tile.x2; ++x) {
+            const std::size_t i = std::size_t(y) * w + x;
+            out[i] = W[i] > 0.0f ? out[i] / W[i] : M[i];
+        }
+    return out;
+}
+
+struct NlmCase
+{
+    const char* why;
+    bool lum;
+    s_denoiseFilter p;
+};
+
+s_denoiseFilter params(int lumNoise, int lumSmooth, int microdetail, int patch, int quality)
+{
+    s_denoiseFilter p;
+    p.LumNoise = p.ColorNoise = lumNoise;
+    p.LumSmooth = p.ColorSmooth = lumSmooth;
+    p.Microdetail = microdetail;
+    p.PatchRadius = patch;
+    p.Quality = quality;
+    return p;
+}
+
+} // namespace
+
+// The tile computation (vectorised, sliding patch sums, own exponential) against the plain formula,
+// with the tile away from and at the buffer edges.
+TEST(NonLocalMeans, TileMatchesThePlainFormula)
+{
+    const NlmCase cases[] = {
+        {"defaults, luminance", true, params(30, 30, 80, 2, 6)},
+        {"chroma settings", false, params(60, 10, 50, 2, 4)},
+        {"guide is the first median", true, params(30, 30, 100, 1, 3)},
+        {"guide is the second median", true, params(30, 30, 0, 2, 2)},
+        {"single-pixel patch", true, params(90, 70, 80, 0, 5)},
+        {"weights underflow to the guide", true, params(30, 0, 80, 2, 3)},
+        {"search of the pixel alone", true, params(30, 30, 80, 2, 0)},
+    };
+    const Rect tiles[] = {{4, 3, 27, 19}, {0, 0, 31, 22}};
+    for (const NlmCase& c : cases)
+        for (const Rect& tile : tiles) {
+            Buffers b(31, 22, 3);
+            const auto want = referenceNlm(b, c.p, c.lum, tile);
+            std::vector<float> out(b.src.size());
+            Denoise_MTP_v10<float> d;
+            ASSERT_TRUE(d.processTile(c.lum, c.p, Rect{100, 50, 131, 72}, b.src.data(), b.m1.data(), b.m2.data(),
+                                      tile.translated(100, 50), out.data(), nullptr));
+            for (int y = tile.y1; y < tile.y2; ++y)
+                for (int x = tile.x1; x < tile.x2; ++x) {
+                    const std::size_t i = std::size_t(y) * b.w + x;
+                    ASSERT_NEAR(out[i], want[i], 2e-6f * std::max(1.0f, std::fabs(want[i])))
+                        << c.why << " at " << x << "," << y;
+                }
+        }
+}
+
+namespace {
+
+struct DenoiseRun
+{
+    explicit DenoiseRun(int w, int h)
+    {
+        const std::vector<int> ids{18, 19};
+        lcc = makePlane(ids, ElementFloat, w, h, noisyImage(w, h, 2, 21, 0.1f));
+        PixelPlane m1(lcc.pixelFormat(0x7FFFFFFE), lcc.size(), {}), m2(lcc.pixelFormat(0x7FFFFFFE), lcc.size(), {});
+        EXPECT_TRUE(HushwrightFilter::makeMedian_v10(lcc.bounds(), lcc, 1, m1, 2, m2, nullptr));
+        cache.median1 = m1;
+        cache.median2 = m2;
+    }
+    std::vector<float> run(bool v7, const std::vector<Rect>& parts)
+    {
+        PixelPlane out(lcc.pixelFormat(0x7FFFFFFE), lcc.size(), {});
+        for (const Rect& r : parts) {
+            const bool ok = v7 ? HushwrightFilter::makeDenoise_v7(cache, s_denoiseFilter{}, r, lcc, out, nullptr)
+                               : HushwrightFilter::makeDenoise_v10(cache, s_denoiseFilter{}, r, lcc, out, nullptr);
+            EXPECT_TRUE(ok);
+        }
+        return readPlane<float>(out, {18, 19}, ElementFloat, out.bounds());
+    }
+    PixelPlane lcc;
+    HushwrightCache cache;
+};
+
+struct ThreadLimit
+{
+    explicit ThreadLimit(unsigned n) : saved(Qorva::hardwareThreadCount) { Qorva::hardwareThreadCount = n; }
+    ~ThreadLimit() { Qorva::hardwareThreadCount = saved; }
+    unsigned saved;
+};
+
+} // namespace
+
+TEST(NonLocalMeans, SameResultForAnyThreadCountAndAreaSplit)
+{
+    DenoiseRun d(40, 300); // 300 rows: several chunks of at least 64 rows
+    const Rect all = d.lcc.bounds();
+    std::vector<float> one, many;
+    {
+        ThreadLimit limit(1);
+        one = d.run(false, {all});
+    }
+    {
+        ThreadLimit limit(16);
+        many = d.run(false, {all});
+    }
+    EXPECT_EQ(one, many);
+    // Separate runs read their own borders, as separate megatiles do.
+    EXPECT_EQ(one, d.run(false, {{0, 0, 40, 100}, {0, 100, 17, 300}, {17, 100, 40, 300}}));
+}
+
+TEST(OlderDenoiser, ConstantStaysAndOutputIsInRange)
+{
+    // Source and both medians the same plane.
+    auto denoise = [](const std::vector<float>& px) {
+        PixelPlane lcc = makePlane(std::vector<int>{18}, ElementFloat, 30, 20, px);
+        HushwrightCache cache;
+        cache.median1 = lcc;
+        cache.median2 = lcc;
+        PixelPlane out(lcc.pixelFormat(0x7FFFFFFE), lcc.size(), {});
+        EXPECT_TRUE(HushwrightFilter::makeDenoise_v7(cache, s_denoiseFilter{}, lcc.bounds(), lcc, out, nullptr));
+        return readPlane<float>(out, {18}, ElementFloat, out.bounds());
+    };
+    for (float value : {0.0f, 0.37f, 1.0f})
+        for (float v : denoise(std::vector<float>(600, value)))
+            ASSERT_NEAR(v, value, 1e-6f);
+    std::vector<float> wild = noisyImage(30, 20, 1, 9, 0.3f);
+    for (std::size_t i = 0; i < wild.size(); i += 7)
+        wild[i] = (i % 2) ? 3.0f : -2.0f;
+    for (float v : denoise(wild))
+        ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << v;
+}
+
+TEST(Denoise, MissingMedianPlanesFailWithoutTouchingMemory)
+{
+    PixelPlane lcc = makePlane(std::vector<int>{18}, ElementFloat, 8, 8, std::vector<float>(64, 0.5f));
+    HushwrightCache cache; // no median planes
+    PixelPlane out(lcc.pixelFormat(0x7FFFFFFE), lcc.size(), {});
+    EXPECT_FALSE(HushwrightFilter::makeDenoise_v10(cache, s_denoiseFilter{}, lcc.bounds(), lcc, out, nullptr));
+    EXPECT_FALSE(HushwrightFilter::makeDenoise_v7(cache, s_denoiseFilter{}, lcc.bounds(), lcc, out, nullptr));
+}
