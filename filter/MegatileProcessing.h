@@ -1,16 +1,18 @@
 #pragma once
 
 #include "filter/FltOption.h"
+#include "processing/MegatileWalk.h"
 #include "storage/DataChannel.h"
 #include "storage/ProgressData.h"
 #include "storage/Rect.h"
 
-#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <vector>
 
-// Megatile drivers: a channel area is cut into megatiles of about Edge x Edge elements; each is read
-// with a border of neighbours into flat row-major buffers (row stride = bordered width), handed to
-// processTile, and only the megatile itself is written back.
+// Megatile drivers of the filter: a channel area is walked in megatiles of about Edge x Edge elements
+// (processing/MegatileWalk.h); each is read with its border from every input channel into its own
+// buffer, handed to processTile, and only the megatile itself is written to every output channel.
 
 namespace Qorva::HushwrightFilterDetail {
 
@@ -19,59 +21,51 @@ using Rect = Qorva::Detail::RectT<int>;
 // Megatile length for an axis of length n: n split into max(1, (n + Edge/2) / Edge) near-equal parts.
 constexpr int megatileLength(int n, int edge)
 {
-    const int count = std::max(1, (n + edge / 2) / edge);
-    return (n + count - 1) / count;
+    return DataStorage::megatileSplit(n, edge).size;
 }
 
-// The visiting order and the bookkeeping both drivers share. Driver gives
-//   void readInputs(const Rect& bordered);
-//   bool processMegatile(const Rect& bordered, const Rect& tile, ProgressData*);
-//   void writeOutputs(const Rect& bordered, const Rect& tile);
-//   void allocate(std::size_t elements);
-template <int Edge, class Driver>
-bool runMegatiles(Driver& d, Rect rect, int width, int height, int border,
-                  Qorva::DataStorage::ProgressData* progress)
+// Runs process(bordered, tile, inputBuffers, outputBuffers, progress) on the megatiles of rect inside
+// the first input. The buffers are (tileW + 2 border) x (tileH + 2 border) elements, zero-filled once
+// per run and reused without clearing; the inputs are read in order, the outputs written in order.
+template <int Edge, typename T, std::size_t NIn, std::size_t NOut, class Process>
+bool runChannelMegatiles(const std::array<const DataStorage::DataChannel*, NIn>& inputs,
+                         const std::array<DataStorage::DataChannel*, NOut>& outputs, Rect rect, int border,
+                         DataStorage::ProgressData* progress, Process tileProcess)
 {
-    rect.intersect(Rect{0, 0, width, height});
-    if (rect.isEmpty())
-        return true;
-    const int tileW = megatileLength(rect.width(), Edge);
-    const int tileH = megatileLength(rect.height(), Edge);
-    Qorva::DataStorage::ProgressStage stage(progress);
-    d.allocate(std::size_t(tileW + 2 * border) * std::size_t(tileH + 2 * border));
-    const double area = double(rect.width()) * double(rect.height());
-    for (int y0 = rect.y1; y0 < rect.y2; y0 += tileH) {
-        for (int x0 = rect.x1; x0 < rect.x2; x0 += tileW) {
-            Rect tile{x0, y0, x0 + tileW, y0 + tileH};
-            tile.intersect(rect);
-            Rect bordered{tile.x1 - border, tile.y1 - border, tile.x2 + border, tile.y2 + border};
-            bordered.intersect(Rect{0, 0, width, height});
-            if (progress)
-                progress->setStageWeight(double(tile.width()) * double(tile.height()) / area);
-            d.readInputs(bordered);
-            if (progress && progress->isCancelled())
-                return false;
-            if (!d.processMegatile(bordered, tile, progress))
-                return false;
-            d.writeOutputs(bordered, tile);
-            if (progress && progress->isCancelled())
-                return false;
+    struct Steps
+    {
+        const std::array<const DataStorage::DataChannel*, NIn>& inputs;
+        const std::array<DataStorage::DataChannel*, NOut>& outputs;
+        const int border;
+        Process& tileProcess;
+        std::array<std::vector<T>, NIn> in{};
+        std::array<std::vector<T>, NOut> out{};
+
+        void allocate(int tileW, int tileH)
+        {
+            const std::size_t n = std::size_t(tileW + 2 * border) * std::size_t(tileH + 2 * border);
+            for (auto& b : in)
+                b.assign(n, T(0));
+            for (auto& b : out)
+                b.assign(n, T(0));
         }
-    }
-    return true;
-}
-
-template <typename T>
-void readArea(const Qorva::DataStorage::DataChannel& ch, const Rect& bordered, std::vector<T>& buf)
-{
-    Qorva::DataStorage::getData(ch, bordered, buf.data(), unsigned(bordered.width() * sizeof(T)));
-}
-
-template <typename T>
-void writeTile(Qorva::DataStorage::DataChannel& ch, const Rect& bordered, const Rect& tile, const std::vector<T>& buf)
-{
-    const std::size_t start = std::size_t(tile.y1 - bordered.y1) * bordered.width() + (tile.x1 - bordered.x1);
-    Qorva::DataStorage::setData(ch, tile, buf.data() + start, unsigned(bordered.width() * sizeof(T)));
+        bool read(const Rect& bordered, const Rect&)
+        {
+            for (std::size_t i = 0; i < NIn; ++i)
+                DataStorage::readMegatile(*inputs[i], bordered, in[i].data());
+            return true;
+        }
+        bool process(const Rect& bordered, const Rect& tile, DataStorage::ProgressData* progress)
+        {
+            return tileProcess(bordered, tile, in, out, progress);
+        }
+        void write(const Rect& bordered, const Rect& tile)
+        {
+            for (std::size_t i = 0; i < NOut; ++i)
+                DataStorage::writeMegatile(*outputs[i], bordered, tile, out[i].data());
+        }
+    } steps{inputs, outputs, border, tileProcess};
+    return DataStorage::walkMegatiles<Edge>(steps, rect, inputs[0]->bounds(), border, progress);
 }
 
 } // namespace Qorva::HushwrightFilterDetail
@@ -90,8 +84,13 @@ public:
 
     bool run(Rect rect, ProgressData* progress)
     {
-        return Qorva::HushwrightFilterDetail::runMegatiles<Edge>(*this, rect, src->width, src->height, border,
-                                                                 progress);
+        using Qorva::DataStorage::DataChannel;
+        return Qorva::HushwrightFilterDetail::runChannelMegatiles<Edge, T>(
+            std::array<const DataChannel*, 3>{src, median1, median2}, std::array<DataChannel*, 1>{dst}, rect,
+            border, progress, [this](const Rect& bordered, const Rect& tile, auto& in, auto& out, ProgressData* p) {
+                return processTile(luminance, params, bordered, in[0].data(), in[1].data(), in[2].data(), tile,
+                                   out[0].data(), p);
+            });
     }
 
     bool luminance = false;
@@ -101,31 +100,6 @@ public:
     const Qorva::DataStorage::DataChannel* median2 = nullptr;
     Qorva::DataStorage::DataChannel* dst = nullptr;
     int border = 0;
-
-    // Driver steps of the shared walk.
-    void allocate(std::size_t n)
-    {
-        for (auto* b : {&bufSrc, &bufM1, &bufM2, &bufOut})
-            b->assign(n, T(0));
-    }
-    void readInputs(const Rect& bordered)
-    {
-        Qorva::HushwrightFilterDetail::readArea(*src, bordered, bufSrc);
-        Qorva::HushwrightFilterDetail::readArea(*median1, bordered, bufM1);
-        Qorva::HushwrightFilterDetail::readArea(*median2, bordered, bufM2);
-    }
-    bool processMegatile(const Rect& bordered, const Rect& tile, ProgressData* progress)
-    {
-        return processTile(luminance, params, bordered, bufSrc.data(), bufM1.data(), bufM2.data(), tile,
-                           bufOut.data(), progress);
-    }
-    void writeOutputs(const Rect& bordered, const Rect& tile)
-    {
-        Qorva::HushwrightFilterDetail::writeTile(*dst, bordered, tile, bufOut);
-    }
-
-private:
-    std::vector<T> bufSrc, bufM1, bufM2, bufOut;
 };
 
 namespace Qorva {
@@ -143,33 +117,18 @@ public:
 
     bool run(Rect rect, ProgressData* progress)
     {
-        return HushwrightFilterDetail::runMegatiles<Edge>(*this, rect, src->width, src->height, border, progress);
+        using DataStorage::DataChannel;
+        return HushwrightFilterDetail::runChannelMegatiles<Edge, T>(
+            std::array<const DataChannel*, 1>{src}, std::array<DataChannel*, 2>{dst1, dst2}, rect, border, progress,
+            [this](const Rect& bordered, const Rect& tile, auto& in, auto& out, ProgressData* p) {
+                return processTile(bordered, in[0].data(), tile, out[0].data(), out[1].data(), p);
+            });
     }
 
     const Qorva::DataStorage::DataChannel* src = nullptr;
     Qorva::DataStorage::DataChannel* dst1 = nullptr;
     Qorva::DataStorage::DataChannel* dst2 = nullptr;
     int border = 0;
-
-    // Driver steps of the shared walk.
-    void allocate(std::size_t n)
-    {
-        for (auto* b : {&bufSrc, &bufOut1, &bufOut2})
-            b->assign(n, T(0));
-    }
-    void readInputs(const Rect& bordered) { HushwrightFilterDetail::readArea(*src, bordered, bufSrc); }
-    bool processMegatile(const Rect& bordered, const Rect& tile, ProgressData* progress)
-    {
-        return processTile(bordered, bufSrc.data(), tile, bufOut1.data(), bufOut2.data(), progress);
-    }
-    void writeOutputs(const Rect& bordered, const Rect& tile)
-    {
-        HushwrightFilterDetail::writeTile(*dst1, bordered, tile, bufOut1);
-        HushwrightFilterDetail::writeTile(*dst2, bordered, tile, bufOut2);
-    }
-
-private:
-    std::vector<T> bufSrc, bufOut1, bufOut2;
 };
 
 } // namespace Qorva
