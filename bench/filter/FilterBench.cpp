@@ -248,6 +248,9 @@ void row(const char* name, const char* method, double sigma, double p, double s,
 
 int main(int argc, char** argv)
 {
+    // A benchmark needs no display: run headless unless the caller chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const std::string photoPath = argc > 1 ? argv[1] : "/usr/share/backgrounds/Dragonfly_by_Bolly.jpg";
     const std::string skimage = argc > 2 ? argv[2] : "/usr/lib/python3/dist-packages/skimage/data";

@@ -237,7 +237,10 @@ TEST_F(ModelManager, PrepareRebuildsOnlyForMissingNames)
     {
         const NNTest::LogCapture log;
         ManagerCore::instance()->prepare(RunMode::CPU, a);
-        EXPECT_EQ(log.messages(), std::vector<std::string>{"ManagerCore::prepare( [\"a\"], [] )\n"});
+        // The sessions of the first call may still be loading their models in the background and
+        // log from there; this call itself logs only its own line and rebuilds nothing.
+        EXPECT_TRUE(log.has("ManagerCore::prepare( [\"a\"], [] )\n")) << log.text();
+        EXPECT_FALSE(log.hasPrefix("ManagerCore::prepare, rebuild")) << log.text();
     }
     EXPECT_EQ(sessions().size(), 3u);
     {
