@@ -10,6 +10,7 @@ random states travel in the checkpoint.
 import argparse
 import math
 import os
+import signal
 import sys
 import time
 
@@ -22,29 +23,36 @@ from common import CHECKPOINT_DIR, DEGRADE, PATCHES_FILE, Denoiser
 CROP = 96
 BATCH = 16
 SEEDS = {"low": 1101, "hard": 2202, "jpeg": 3303}
+# JPEG corrections are small next to their uncertainty, where L1 settles on leaving the input alone;
+# the squared error keeps pulling towards the mean.
+LOSSES = {"low": "l1", "hard": "l1", "jpeg": "l2"}
 
 
-def learning_rate(step, base):
+def learning_rate(step, base, restart=0):
     """A linear warm-up over 500 steps, constant up to 6k steps, then halved every 6k steps, never below a
-    tenth of the base."""
+    tenth of the base. After the optimiser state was started afresh at step `restart` (> 0), a shorter
+    warm-up of 200 steps."""
     if step < 500:
         return base * (step + 1) / 500.0
-    if step < 6000:
-        return base
-    return max(base * 0.5 ** ((step - 6000) / 6000.0), base * 0.1)
+    lr = base if step < 6000 else max(base * 0.5 ** ((step - 6000) / 6000.0), base * 0.1)
+    if 0 < restart <= step < restart + 200:
+        lr *= (step - restart + 1) / 200.0
+    return lr
 
 
 def checkpoint_path(model):
     return os.path.join(CHECKPOINT_DIR, f"{model}.pt")
 
 
-def save(path, net, opt, step, rng, seconds):
+def save(path, net, opt, step, rng, seconds, restart):
     state = {
         "net": net.state_dict(),
-        # the optimiser's moments are stored at half precision to keep the file small
-        "opt": {k: {n: (v.half() if torch.is_tensor(v) and v.dtype == torch.float32 and v.dim() > 0 else v)
+        # The optimiser's moments are stored as bfloat16 to keep the file small: it keeps float32's range,
+        # so the tiny second moments do not flush to zero as they would at half precision.
+        "opt": {k: {n: (v.bfloat16() if torch.is_tensor(v) and v.dtype == torch.float32 and v.dim() > 0 else v)
                     for n, v in s.items()} for k, s in opt.state_dict()["state"].items()},
         "opt_groups": opt.state_dict()["param_groups"],
+        "opt_restart": restart,
         "step": step,
         "numpy_rng": rng.bit_generator.state,
         "torch_rng": torch.get_rng_state(),
@@ -56,16 +64,25 @@ def save(path, net, opt, step, rng, seconds):
 
 
 def load(path, net, opt, rng):
+    """Returns (step, seconds trained, step at which the optimiser state last started afresh)."""
     st = torch.load(path, map_location="cpu")
     net.load_state_dict(st["net"])
-    opt.load_state_dict({
-        "state": {k: {n: (v.float() if torch.is_tensor(v) and v.dtype == torch.float16 else v)
-                      for n, v in s.items()} for k, s in st["opt"].items()},
-        "param_groups": st["opt_groups"],
-    })
+    restart = st.get("opt_restart", 0)
+    moments = [v for s in st["opt"].values() for v in s.values() if torch.is_tensor(v) and v.dim() > 0]
+    if any(v.dtype == torch.float16 for v in moments):
+        # early checkpoints kept the moments at half precision, which flushes the second moments to
+        # zero: start the optimiser afresh instead (with a short warm-up)
+        restart = st["step"]
+        print(f"optimiser state of {path} not usable: started afresh", flush=True)
+    else:
+        opt.load_state_dict({
+            "state": {k: {n: (v.float() if torch.is_tensor(v) and v.dim() > 0 else v) for n, v in s.items()}
+                      for k, s in st["opt"].items()},
+            "param_groups": st["opt_groups"],
+        })
     rng.bit_generator.state = st["numpy_rng"]
     torch.set_rng_state(st["torch_rng"])
-    return st["step"], st.get("seconds", 0.0)
+    return st["step"], st.get("seconds", 0.0), restart
 
 
 def make_batch(patches, rng, degrade):
@@ -95,6 +112,7 @@ def main():
     ap.add_argument("--steps", type=int, default=0, help="stop after this many more steps (0: time only)")
     ap.add_argument("--threads", type=int, default=6)
     ap.add_argument("--lr", type=float, default=1e-3)
+    ap.add_argument("--loss", choices=["l1", "l2"], help="default: per model")
     ap.add_argument("--save-every", type=float, default=4.0, help="minutes between checkpoints")
     args = ap.parse_args()
 
@@ -109,12 +127,17 @@ def main():
     opt = torch.optim.Adam(net.parameters(), lr=args.lr)
     os.makedirs(CHECKPOINT_DIR, exist_ok=True)
     path = checkpoint_path(args.model)
-    step, seconds = 0, 0.0
+    step, seconds, restart = 0, 0.0, 0
     if os.path.exists(path):
-        step, seconds = load(path, net, opt, rng)
+        step, seconds, restart = load(path, net, opt, rng)
         print(f"resumed {path} at step {step} ({seconds / 3600:.2f} h trained)", flush=True)
 
     degrade = DEGRADE[args.model]
+    loss_fn = F.mse_loss if (args.loss or LOSSES[args.model]) == "l2" else F.l1_loss
+    # SIGTERM and SIGINT end the run at the next step, with a checkpoint
+    stop = []
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(sig, lambda *_: stop.append(1))
     start = time.time()
     last_save = start
     first_step = step
@@ -122,14 +145,14 @@ def main():
     net.train()
     while True:
         now = time.time()
-        if now - start >= args.minutes * 60 or (args.steps and step - first_step >= args.steps):
+        if stop or now - start >= args.minutes * 60 or (args.steps and step - first_step >= args.steps):
             break
-        lr = learning_rate(step, args.lr)
+        lr = learning_rate(step, args.lr, restart)
         for g in opt.param_groups:
             g["lr"] = lr
         noisy, clean = make_batch(patches, rng, degrade)
         out = net(noisy)
-        loss = F.l1_loss(out, clean)
+        loss = loss_fn(out, clean)
         opt.zero_grad(set_to_none=True)
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
@@ -142,13 +165,13 @@ def main():
         n += 1
         if step % 100 == 0:
             el = time.time() - start
-            print(f"step {step} lr {lr:.2e} l1 {run_loss / n:.5f} psnr {run_psnr / n:.2f} "
+            print(f"step {step} lr {lr:.2e} loss {run_loss / n:.6f} psnr {run_psnr / n:.2f} "
                   f"{el / (step - first_step):.3f} s/step", flush=True)
             run_loss, run_psnr, n = 0.0, 0.0, 0
         if time.time() - last_save >= args.save_every * 60:
-            save(path, net, opt, step, rng, seconds + time.time() - start)
+            save(path, net, opt, step, rng, seconds + time.time() - start, restart)
             last_save = time.time()
-    save(path, net, opt, step, rng, seconds + time.time() - start)
+    save(path, net, opt, step, rng, seconds + time.time() - start, restart)
     print(f"saved {path} at step {step}", flush=True)
     return 0
 
