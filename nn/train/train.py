@@ -112,6 +112,8 @@ def main():
     ap.add_argument("--steps", type=int, default=0, help="stop after this many more steps (0: time only)")
     ap.add_argument("--threads", type=int, default=6)
     ap.add_argument("--lr", type=float, default=1e-3)
+    ap.add_argument("--init-from", choices=sorted(DEGRADE),
+                    help="start a model that has no checkpoint from the weights of another model's checkpoint")
     ap.add_argument("--loss", choices=["l1", "l2"], help="default: per model")
     ap.add_argument("--save-every", type=float, default=4.0, help="minutes between checkpoints")
     args = ap.parse_args()
@@ -131,6 +133,10 @@ def main():
     if os.path.exists(path):
         step, seconds, restart = load(path, net, opt, rng)
         print(f"resumed {path} at step {step} ({seconds / 3600:.2f} h trained)", flush=True)
+    elif args.init_from:
+        src = checkpoint_path(args.init_from)
+        net.load_state_dict(torch.load(src, map_location="cpu")["net"])
+        print(f"started from the weights of {src}", flush=True)
 
     degrade = DEGRADE[args.model]
     loss_fn = F.mse_loss if (args.loss or LOSSES[args.model]) == "l2" else F.l1_loss
@@ -142,6 +148,7 @@ def main():
     last_save = start
     first_step = step
     run_loss, run_psnr, n = 0.0, 0.0, 0
+    ema, skipped = None, 0
     net.train()
     while True:
         now = time.time()
@@ -154,6 +161,14 @@ def main():
         out = net(noisy)
         loss = loss_fn(out, clean)
         opt.zero_grad(set_to_none=True)
+        # A batch whose loss jumps far above the running mean is skipped: one such step can wreck the
+        # optimiser's moments and throw the network far off.
+        if ema is not None and step > max(restart, 0) + 200 and loss.item() > 4.0 * ema:
+            skipped += 1
+            print(f"step {step}: loss {loss.item():.5f} against a mean of {ema:.5f}, skipped", flush=True)
+            step += 1
+            continue
+        ema = loss.item() if ema is None else 0.99 * ema + 0.01 * loss.item()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
         opt.step()
