@@ -1,0 +1,185 @@
+"""Shared pieces of the denoise model training: the network, the degradations and the paths.
+
+Images are handled as float32 arrays in 0..1 with the channels blue, green, red, which is
+what the shipped models receive and return.
+"""
+import os
+
+import cv2
+import numpy as np
+import torch
+import torch.nn as nn
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA_DIR = os.path.join(HERE, "data")
+PATCHES_FILE = os.path.join(DATA_DIR, "patches.npy")
+VAL_DIR = os.path.join(DATA_DIR, "val")
+CHECKPOINT_DIR = os.path.join(HERE, "checkpoints")
+MODELS_DIR = os.path.normpath(os.path.join(HERE, "..", "models"))
+
+# The three models: training name -> shipped file stem.
+MODEL_NAMES = {
+    "low": "LowNoise_v2",
+    "hard": "HardNoise_v2",
+    "jpeg": "JpegNoise_v2",
+}
+
+# The input side must be a multiple of this (three halvings inside the network).
+SIZE_MULTIPLE = 8
+
+
+def conv3(cin, cout, stride=1):
+    return nn.Conv2d(cin, cout, 3, stride=stride, padding=1)
+
+
+class Denoiser(nn.Module):
+    """Compact U-Net on NCHW input, predicting a residual that is added to the input.
+
+    Level 1 works at half resolution (a learned 2x2 space-to-depth projection), level 2 at
+    a quarter and level 3 at an eighth; skips are added, not concatenated, to keep the
+    per-pixel cost low. Only Conv, ConvTranspose, LeakyRelu and Add appear in the graph.
+    """
+
+    def __init__(self, c1=32, c2=64, c3=96):
+        super().__init__()
+        act = lambda: nn.LeakyReLU(0.1, inplace=True)
+        self.head = nn.Conv2d(3, c1, 2, stride=2)
+        self.enc1 = nn.Sequential(conv3(c1, c1), act(), conv3(c1, c1), act())
+        self.down1 = nn.Sequential(conv3(c1, c2, 2), act())
+        self.enc2 = nn.Sequential(conv3(c2, c2), act())
+        self.down2 = nn.Sequential(conv3(c2, c3, 2), act())
+        self.mid = nn.Sequential(conv3(c3, c3), act(), conv3(c3, c3), act(), conv3(c3, c3), act())
+        self.up2 = nn.ConvTranspose2d(c3, c2, 2, stride=2)
+        self.dec2 = nn.Sequential(conv3(c2, c2), act())
+        self.up1 = nn.ConvTranspose2d(c2, c1, 2, stride=2)
+        self.dec1 = nn.Sequential(conv3(c1, c1), act())
+        self.tail = nn.ConvTranspose2d(c1, 3, 2, stride=2)
+        with torch.no_grad():
+            self.tail.weight.mul_(0.1)
+            self.tail.bias.zero_()
+
+    def forward(self, x):
+        e1 = self.enc1(self.head(x))
+        e2 = self.enc2(self.down1(e1))
+        m = self.mid(self.down2(e2))
+        d2 = self.dec2(self.up2(m) + e2)
+        d1 = self.dec1(self.up1(d2) + e1)
+        return x + self.tail(d1)
+
+
+class NHWCWrapper(nn.Module):
+    """The shipped contract: [1, H, W, 3] blue-green-red floats in, the same shape out."""
+
+    def __init__(self, net):
+        super().__init__()
+        self.net = net
+
+    def forward(self, x):
+        return self.net(x.permute(0, 3, 1, 2)).permute(0, 2, 3, 1)
+
+
+def macs_per_pixel(net, size=64):
+    """Multiply-accumulates per input pixel, counted over the convolution layers."""
+    total = 0
+
+    def hook(mod, inp, out):
+        nonlocal total
+        if isinstance(mod, nn.ConvTranspose2d):
+            # every input pixel feeds k*k outputs with cin*cout products each
+            n, c, h, w = inp[0].shape
+            total += h * w * c * mod.out_channels * mod.kernel_size[0] * mod.kernel_size[1]
+        else:
+            n, c, h, w = out.shape
+            total += h * w * c * mod.in_channels * mod.kernel_size[0] * mod.kernel_size[1]
+
+    hooks = [m.register_forward_hook(hook) for m in net.modules() if isinstance(m, (nn.Conv2d, nn.ConvTranspose2d))]
+    with torch.no_grad():
+        net(torch.zeros(1, 3, size, size))
+    for h in hooks:
+        h.remove()
+    return total / (size * size)
+
+
+def param_count(net):
+    return sum(p.numel() for p in net.parameters())
+
+
+# ---------------------------------------------------------------------------------------------
+# Degradations. Each takes a clean batch (N, H, W, 3) float32 in 0..1 and a numpy Generator and
+# returns the degraded batch, quantised to 8 bits as a camera or a decoder would deliver it.
+
+def _quantise(x):
+    return np.round(np.clip(x, 0.0, 1.0) * 255.0) / 255.0
+
+
+def _correlated(rng, shape, blur):
+    """Unit-variance Gaussian noise, spatially correlated by a Gaussian blur of the given sigma."""
+    n = rng.standard_normal(shape).astype(np.float32)
+    if blur <= 0:
+        return n
+    out = cv2.GaussianBlur(n, (0, 0), blur, borderType=cv2.BORDER_REFLECT)
+    return out / max(float(out.std()), 1e-6)
+
+
+def _luma(img):
+    return 0.114 * img[..., 0] + 0.587 * img[..., 1] + 0.299 * img[..., 2]
+
+
+def _sensor_noise(rng, img, sigma, chroma_ratio, blur_l, blur_c, shot_share):
+    """Luminance plus chroma noise whose variance grows with the signal (shot noise) on top of a floor."""
+    h, w, _ = img.shape
+    lum = _luma(img)[..., None]
+    # variance = sigma^2 * ((1 - shot_share) + shot_share * signal / 0.5): equal to sigma^2 at mid-grey
+    scale = sigma * np.sqrt((1.0 - shot_share) + shot_share * np.clip(lum, 0.0, 1.0) / 0.5)
+    nl = _correlated(rng, (h, w), blur_l)[..., None]
+    nc = np.stack([_correlated(rng, (h, w), blur_c) for _ in range(3)], axis=-1)
+    nc -= nc.mean(axis=-1, keepdims=True)  # chroma only: no change of the channel mean
+    noise = nl + chroma_ratio * nc * np.sqrt(1.5)
+    return img + scale * noise / np.sqrt(1.0 + chroma_ratio ** 2)
+
+
+def degrade_low(batch, rng):
+    out = np.empty_like(batch)
+    for i, img in enumerate(batch):
+        sigma = rng.uniform(2.0, 20.0) / 255.0
+        if rng.random() < 0.45:
+            noisy = img + sigma * rng.standard_normal(img.shape).astype(np.float32)
+        else:
+            noisy = _sensor_noise(rng, img, sigma, chroma_ratio=rng.uniform(0.2, 1.0),
+                                  blur_l=rng.choice([0.0, 0.0, rng.uniform(0.3, 0.6)]),
+                                  blur_c=rng.uniform(0.0, 1.0), shot_share=rng.uniform(0.0, 0.9))
+        out[i] = _quantise(noisy)
+    return out
+
+
+def degrade_hard(batch, rng):
+    out = np.empty_like(batch)
+    for i, img in enumerate(batch):
+        sigma = rng.uniform(18.0, 60.0) / 255.0
+        if rng.random() < 0.45:
+            noisy = img + sigma * rng.standard_normal(img.shape).astype(np.float32)
+        else:
+            noisy = _sensor_noise(rng, img, sigma, chroma_ratio=rng.uniform(0.5, 1.6),
+                                  blur_l=rng.uniform(0.0, 0.9), blur_c=rng.uniform(0.5, 2.0),
+                                  shot_share=rng.uniform(0.2, 0.9))
+        out[i] = _quantise(noisy)
+    return out
+
+
+def jpeg_roundtrip(img, quality):
+    u8 = np.round(np.clip(img, 0.0, 1.0) * 255.0).astype(np.uint8)
+    ok, enc = cv2.imencode(".jpg", u8, [cv2.IMWRITE_JPEG_QUALITY, int(quality)])
+    assert ok
+    return cv2.imdecode(enc, cv2.IMREAD_COLOR).astype(np.float32) / 255.0
+
+
+def degrade_jpeg(batch, rng):
+    out = np.empty_like(batch)
+    for i, img in enumerate(batch):
+        if rng.random() < 0.5:
+            img = _quantise(img + rng.uniform(0.0, 6.0) / 255.0 * rng.standard_normal(img.shape).astype(np.float32))
+        out[i] = jpeg_roundtrip(img, rng.integers(10, 71))
+    return out
+
+
+DEGRADE = {"low": degrade_low, "hard": degrade_hard, "jpeg": degrade_jpeg}

@@ -1,0 +1,195 @@
+#!/usr/bin/python3
+"""Trains one denoise model, resuming from its checkpoint under nn/train/checkpoints/.
+
+    OMP_NUM_THREADS=6 /usr/bin/python3 nn/train/train.py --model low --minutes 60 --threads 6
+
+Stops after the given wall time (or --steps more steps), writing the checkpoint every few minutes
+and at the end, so that training can span several sessions. Everything random is seeded, and the
+random states travel in the checkpoint.
+"""
+import argparse
+import math
+import os
+import signal
+import sys
+import time
+
+import numpy as np
+import torch
+import torch.nn.functional as F
+
+from common import CHECKPOINT_DIR, DEGRADE, PATCHES_FILE, Denoiser
+
+CROP = 96
+BATCH = 16
+SEEDS = {"low": 1101, "hard": 2202, "jpeg": 3303}
+# JPEG corrections are small next to their uncertainty, where L1 settles on leaving the input alone;
+# the squared error keeps pulling towards the mean.
+LOSSES = {"low": "l1", "hard": "l1", "jpeg": "l2"}
+
+
+def learning_rate(step, base, restart=0):
+    """A linear warm-up over 500 steps, constant up to 6k steps, then halved every 6k steps, never below a
+    tenth of the base. After the optimiser state was started afresh at step `restart` (> 0), a shorter
+    warm-up of 200 steps."""
+    if step < 500:
+        return base * (step + 1) / 500.0
+    lr = base if step < 6000 else max(base * 0.5 ** ((step - 6000) / 6000.0), base * 0.1)
+    if 0 < restart <= step < restart + 200:
+        lr *= (step - restart + 1) / 200.0
+    return lr
+
+
+def checkpoint_path(model):
+    return os.path.join(CHECKPOINT_DIR, f"{model}.pt")
+
+
+def save(path, net, opt, step, rng, seconds, restart):
+    state = {
+        "net": net.state_dict(),
+        # The optimiser's moments are stored as bfloat16 to keep the file small: it keeps float32's range,
+        # so the tiny second moments do not flush to zero as they would at half precision.
+        "opt": {k: {n: (v.bfloat16() if torch.is_tensor(v) and v.dtype == torch.float32 and v.dim() > 0 else v)
+                    for n, v in s.items()} for k, s in opt.state_dict()["state"].items()},
+        "opt_groups": opt.state_dict()["param_groups"],
+        "opt_restart": restart,
+        "step": step,
+        "numpy_rng": rng.bit_generator.state,
+        "torch_rng": torch.get_rng_state(),
+        "seconds": seconds,
+    }
+    tmp = path + ".tmp"
+    torch.save(state, tmp)
+    os.replace(tmp, path)
+
+
+def load(path, net, opt, rng):
+    """Returns (step, seconds trained, step at which the optimiser state last started afresh)."""
+    st = torch.load(path, map_location="cpu")
+    net.load_state_dict(st["net"])
+    restart = st.get("opt_restart", 0)
+    moments = [v for s in st["opt"].values() for v in s.values() if torch.is_tensor(v) and v.dim() > 0]
+    if any(v.dtype == torch.float16 for v in moments):
+        # early checkpoints kept the moments at half precision, which flushes the second moments to
+        # zero: start the optimiser afresh instead (with a short warm-up)
+        restart = st["step"]
+        print(f"optimiser state of {path} not usable: started afresh", flush=True)
+    else:
+        opt.load_state_dict({
+            "state": {k: {n: (v.float() if torch.is_tensor(v) and v.dim() > 0 else v) for n, v in s.items()}
+                      for k, s in st["opt"].items()},
+            "param_groups": st["opt_groups"],
+        })
+    rng.bit_generator.state = st["numpy_rng"]
+    torch.set_rng_state(st["torch_rng"])
+    return st["step"], st.get("seconds", 0.0), restart
+
+
+def make_batch(patches, rng, degrade):
+    idx = rng.integers(0, patches.shape[0], BATCH)
+    clean = patches[idx].astype(np.float32) / 255.0
+    # dihedral augmentation per sample, brightness and contrast variation
+    for i in range(BATCH):
+        k = rng.integers(0, 8)
+        img = np.rot90(clean[i], k % 4)
+        if k >= 4:
+            img = img[:, ::-1]
+        gain = rng.uniform(0.55, 1.1) if rng.random() < 0.4 else 1.0
+        clean[i] = np.clip(img * gain, 0.0, 1.0)
+    noisy = degrade(clean, rng)
+    # a random crop, taken after the degradation so that JPEG blocks fall at every offset
+    y, x = rng.integers(0, clean.shape[1] - CROP + 1, 2)
+    clean = np.ascontiguousarray(clean[:, y:y + CROP, x:x + CROP])
+    noisy = np.ascontiguousarray(noisy[:, y:y + CROP, x:x + CROP])
+    to_t = lambda a: torch.from_numpy(a).permute(0, 3, 1, 2).contiguous()
+    return to_t(noisy), to_t(clean)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--model", required=True, choices=sorted(DEGRADE))
+    ap.add_argument("--minutes", type=float, default=60.0)
+    ap.add_argument("--steps", type=int, default=0, help="stop after this many more steps (0: time only)")
+    ap.add_argument("--threads", type=int, default=6)
+    ap.add_argument("--lr", type=float, default=1e-3)
+    ap.add_argument("--init-from", choices=sorted(DEGRADE),
+                    help="start a model that has no checkpoint from the weights of another model's checkpoint")
+    ap.add_argument("--loss", choices=["l1", "l2"], help="default: per model")
+    ap.add_argument("--save-every", type=float, default=4.0, help="minutes between checkpoints")
+    args = ap.parse_args()
+
+    torch.set_num_threads(args.threads)
+    seed = SEEDS[args.model]
+    torch.manual_seed(seed)
+    rng = np.random.default_rng(seed)
+
+    patches = np.load(PATCHES_FILE, mmap_mode="r")
+    patches = np.ascontiguousarray(patches)
+    net = Denoiser()
+    opt = torch.optim.Adam(net.parameters(), lr=args.lr)
+    os.makedirs(CHECKPOINT_DIR, exist_ok=True)
+    path = checkpoint_path(args.model)
+    step, seconds, restart = 0, 0.0, 0
+    if os.path.exists(path):
+        step, seconds, restart = load(path, net, opt, rng)
+        print(f"resumed {path} at step {step} ({seconds / 3600:.2f} h trained)", flush=True)
+    elif args.init_from:
+        src = checkpoint_path(args.init_from)
+        net.load_state_dict(torch.load(src, map_location="cpu")["net"])
+        print(f"started from the weights of {src}", flush=True)
+
+    degrade = DEGRADE[args.model]
+    loss_fn = F.mse_loss if (args.loss or LOSSES[args.model]) == "l2" else F.l1_loss
+    # SIGTERM and SIGINT end the run at the next step, with a checkpoint
+    stop = []
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(sig, lambda *_: stop.append(1))
+    start = time.time()
+    last_save = start
+    first_step = step
+    run_loss, run_psnr, n = 0.0, 0.0, 0
+    ema, skipped = None, 0
+    net.train()
+    while True:
+        now = time.time()
+        if stop or now - start >= args.minutes * 60 or (args.steps and step - first_step >= args.steps):
+            break
+        lr = learning_rate(step, args.lr, restart)
+        for g in opt.param_groups:
+            g["lr"] = lr
+        noisy, clean = make_batch(patches, rng, degrade)
+        out = net(noisy)
+        loss = loss_fn(out, clean)
+        opt.zero_grad(set_to_none=True)
+        # A batch whose loss jumps far above the running mean is skipped: one such step can wreck the
+        # optimiser's moments and throw the network far off.
+        if ema is not None and step > max(restart, 0) + 200 and loss.item() > 4.0 * ema:
+            skipped += 1
+            print(f"step {step}: loss {loss.item():.5f} against a mean of {ema:.5f}, skipped", flush=True)
+            step += 1
+            continue
+        ema = loss.item() if ema is None else 0.99 * ema + 0.01 * loss.item()
+        loss.backward()
+        torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
+        opt.step()
+        step += 1
+        with torch.no_grad():
+            mse = F.mse_loss(out.clamp(0, 1), clean).item()
+        run_loss += loss.item()
+        run_psnr += 10 * math.log10(1.0 / max(mse, 1e-10))
+        n += 1
+        if step % 100 == 0:
+            el = time.time() - start
+            print(f"step {step} lr {lr:.2e} loss {run_loss / n:.6f} psnr {run_psnr / n:.2f} "
+                  f"{el / (step - first_step):.3f} s/step", flush=True)
+            run_loss, run_psnr, n = 0.0, 0.0, 0
+        if time.time() - last_save >= args.save_every * 60:
+            save(path, net, opt, step, rng, seconds + time.time() - start, restart)
+            last_save = time.time()
+    save(path, net, opt, step, rng, seconds + time.time() - start, restart)
+    print(f"saved {path} at step {step}", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
