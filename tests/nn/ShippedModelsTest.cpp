@@ -2,10 +2,8 @@
 // bring the degraded crop measurably closer to the clean one. A broken export (channels swapped,
 // values scaled to 0..255, a wrong key, an identity network) falls below the floors.
 #include "nn/Framework.h"
-#include "nn/ManagerCore.h"
 #include "nn/ModelTable.h"
 #include "nn/NoiseCacheAI.h"
-#include "nn/OnnxRuntime.h"
 
 #include "NNTestSupport.h"
 
@@ -90,10 +88,7 @@ class ShippedModels : public ::testing::TestWithParam<ShippedModel>
 protected:
     void SetUp() override
     {
-        NN::ManagerCore::destroyInstance();
-        NN::frameworkSlot.pending = {};
-        NN::frameworkSlot.api = NN::Onnxruntime::API::create(NNTest::runtimeDir() / NN::onnxRuntimeFileName, "");
-        ASSERT_NE(NN::frameworkSlot.api, nullptr);
+        ASSERT_TRUE(NNTest::useOnnxRuntime());
         qputenv("QORVA_MODELS_DIR", QORVA_SHIPPED_MODELS_DIR);
     }
     void TearDown() override
