@@ -138,32 +138,27 @@ def _sensor_noise(rng, img, sigma, chroma_ratio, blur_l, blur_c, shot_share):
     return img + scale * noise / np.sqrt(1.0 + chroma_ratio ** 2)
 
 
-def degrade_low(batch, rng):
-    out = np.empty_like(batch)
-    for i, img in enumerate(batch):
-        sigma = rng.uniform(2.0, 20.0) / 255.0
-        if rng.random() < 0.45:
-            noisy = img + sigma * rng.standard_normal(img.shape).astype(np.float32)
-        else:
-            noisy = _sensor_noise(rng, img, sigma, chroma_ratio=rng.uniform(0.2, 1.0),
-                                  blur_l=rng.choice([0.0, 0.0, rng.uniform(0.3, 0.6)]),
-                                  blur_c=rng.uniform(0.0, 1.0), shot_share=rng.uniform(0.0, 0.9))
-        out[i] = _quantise(noisy)
-    return out
+def _noise_degrader(sigma_range, draw_sensor_params):
+    """Gaussian noise (45 %) or sensor-like noise of a sigma drawn from the range; the sensor noise's
+    chroma ratio, luminance blur, chroma blur and shot share come from draw_sensor_params(rng)."""
+    def degrade(batch, rng):
+        out = np.empty_like(batch)
+        for i, img in enumerate(batch):
+            sigma = rng.uniform(*sigma_range) / 255.0
+            if rng.random() < 0.45:
+                noisy = img + sigma * rng.standard_normal(img.shape).astype(np.float32)
+            else:
+                noisy = _sensor_noise(rng, img, sigma, *draw_sensor_params(rng))
+            out[i] = _quantise(noisy)
+        return out
+    return degrade
 
 
-def degrade_hard(batch, rng):
-    out = np.empty_like(batch)
-    for i, img in enumerate(batch):
-        sigma = rng.uniform(18.0, 60.0) / 255.0
-        if rng.random() < 0.45:
-            noisy = img + sigma * rng.standard_normal(img.shape).astype(np.float32)
-        else:
-            noisy = _sensor_noise(rng, img, sigma, chroma_ratio=rng.uniform(0.5, 1.6),
-                                  blur_l=rng.uniform(0.0, 0.9), blur_c=rng.uniform(0.5, 2.0),
-                                  shot_share=rng.uniform(0.2, 0.9))
-        out[i] = _quantise(noisy)
-    return out
+degrade_low = _noise_degrader((2.0, 20.0), lambda rng: (
+    rng.uniform(0.2, 1.0), rng.choice([0.0, 0.0, rng.uniform(0.3, 0.6)]), rng.uniform(0.0, 1.0), rng.uniform(0.0, 0.9)))
+
+degrade_hard = _noise_degrader((18.0, 60.0), lambda rng: (
+    rng.uniform(0.5, 1.6), rng.uniform(0.0, 0.9), rng.uniform(0.5, 2.0), rng.uniform(0.2, 0.9)))
 
 
 def jpeg_roundtrip(img, quality):
