@@ -129,11 +129,11 @@ TEST_P(ShippedModels, BeatTheDegradedInputByTheirFloor)
     EXPECT_GE(after - before, row.minGain) << "input " << before << " dB, output " << after << " dB";
 }
 
-// The floors are about half of what the models gained when they were set (5.6, 8.6 and 0.9 dB).
+// The floors are about half of what the models gained when they were set (6.0, 9.6 and 1.0 dB).
 INSTANTIATE_TEST_SUITE_P(Photo, ShippedModels,
                          ::testing::Values(ShippedModel{NN::LowNoiseModel, Degradation::Noise, 15, 3.0},
-                                           ShippedModel{NN::HardNoiseModel, Degradation::Noise, 35, 4.0},
-                                           ShippedModel{NN::JpegNoiseModel, Degradation::Jpeg, 20, 0.4}),
+                                           ShippedModel{NN::HardNoiseModel, Degradation::Noise, 35, 4.5},
+                                           ShippedModel{NN::JpegNoiseModel, Degradation::Jpeg, 20, 0.5}),
                          [](const ::testing::TestParamInfo<ShippedModel>& info) {
                              return std::string(NN::modelFileName(info.param.model, static_cast<int>(NN::RunMode::CPU)));
                          });
