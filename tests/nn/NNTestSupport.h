@@ -2,6 +2,8 @@
 // Helpers of the AI-layer tests: a capture of the NN log sink, enciphering with the build's key,
 // and the paths of the fetched runtime and of the test models.
 #include "nn/FrameworkApi.h"
+#include "nn/ManagerCore.h"
+#include "nn/OnnxRuntime.h"
 
 #include <openssl/evp.h>
 
@@ -124,6 +126,15 @@ inline std::filesystem::path modelFile(const char* name)
 }
 
 inline std::filesystem::path runtimeDir() { return QORVA_ONNXRUNTIME_DIR; }
+
+// A fresh model manager, with the fetched runtime as the current framework; false when it cannot start.
+inline bool useOnnxRuntime()
+{
+    Qorva::NN::ManagerCore::destroyInstance();
+    Qorva::NN::frameworkSlot.pending = {};
+    Qorva::NN::frameworkSlot.api = Qorva::NN::Onnxruntime::API::create(runtimeDir() / Qorva::NN::onnxRuntimeFileName, "");
+    return Qorva::NN::frameworkSlot.api != nullptr;
+}
 
 inline void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {

@@ -325,10 +325,7 @@ class NoiseCache : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NN::ManagerCore::destroyInstance();
-        NN::frameworkSlot.pending = {};
-        NN::frameworkSlot.api = NN::Onnxruntime::API::create(NNTest::runtimeDir() / NN::onnxRuntimeFileName, "");
-        ASSERT_NE(NN::frameworkSlot.api, nullptr);
+        ASSERT_TRUE(NNTest::useOnnxRuntime());
         models.place("identity.onnx", "LowNoise_v2.ox");
         models.place("scale_half.onnx", "HardNoise_v2.ox");
         models.place("two_copies.onnx", "JpegNoise_v2.ox");
