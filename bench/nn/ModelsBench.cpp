@@ -512,7 +512,7 @@ int main(int argc, char** argv)
     std::vector<Score> skimage;
     std::string skimageSkipped;
     if (!skimageAvailable())
-        skimageSkipped = std::string("skipped: ") + Python + " cannot import skimage (nn/train/setup.sh installs it)";
+        skimageSkipped = std::string("skipped: no scikit-image for ") + Python + " (nn/train/setup.sh installs it)";
     else if (skimage = skimagePeer(inputs, clean, skimageSkipped); skimage.empty())
         skimageSkipped = "skipped: " + skimageSkipped;
 
