@@ -9,6 +9,7 @@ import cv2
 import numpy as np
 import torch
 import torch.nn as nn
+import torch.nn.functional as F
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA_DIR = os.path.join(HERE, "data")
@@ -26,6 +27,24 @@ MODEL_NAMES = {
 
 # The input side must be a multiple of this (three halvings inside the network).
 SIZE_MULTIPLE = 8
+
+
+class Up2(nn.ConvTranspose2d):
+    """A 2x2 stride-2 transposed convolution. Torch's own CPU kernel for it is slow, so training and
+    evaluation compute the same map as a 1x1 convolution followed by a depth-to-space shuffle; the
+    exported graph keeps the ConvTranspose (`export_mode`)."""
+
+    export_mode = False
+
+    def __init__(self, cin, cout):
+        super().__init__(cin, cout, 2, stride=2)
+
+    def forward(self, x):
+        if Up2.export_mode:
+            return super().forward(x)
+        cout = self.out_channels
+        w = self.weight.permute(1, 2, 3, 0).reshape(cout * 4, self.in_channels, 1, 1)
+        return F.pixel_shuffle(F.conv2d(x, w, self.bias.repeat_interleave(4)), 2)
 
 
 def conv3(cin, cout, stride=1):
@@ -49,11 +68,11 @@ class Denoiser(nn.Module):
         self.enc2 = nn.Sequential(conv3(c2, c2), act())
         self.down2 = nn.Sequential(conv3(c2, c3, 2), act())
         self.mid = nn.Sequential(conv3(c3, c3), act(), conv3(c3, c3), act(), conv3(c3, c3), act())
-        self.up2 = nn.ConvTranspose2d(c3, c2, 2, stride=2)
+        self.up2 = Up2(c3, c2)
         self.dec2 = nn.Sequential(conv3(c2, c2), act())
-        self.up1 = nn.ConvTranspose2d(c2, c1, 2, stride=2)
+        self.up1 = Up2(c2, c1)
         self.dec1 = nn.Sequential(conv3(c1, c1), act())
-        self.tail = nn.ConvTranspose2d(c1, 3, 2, stride=2)
+        self.tail = Up2(c1, 3)
         with torch.no_grad():
             self.tail.weight.mul_(0.1)
             self.tail.bias.zero_()
@@ -100,6 +119,36 @@ def macs_per_pixel(net, size=64):
     return total / (size * size)
 
 
+DEFAULT_WIDTHS = (32, 64, 96)
+
+
+def net_from_checkpoint(state):
+    """The network of a checkpoint, at the widths it was trained with."""
+    net = Denoiser(*state.get("widths", DEFAULT_WIDTHS))
+    net.load_state_dict(state["net"])
+    return net
+
+
+def widen_state(old, new):
+    """Copies the weights of a narrower network into a wider one so that both compute the same function:
+    each old weight keeps its place, the connections from new channels into old ones start at zero, and
+    the new channels keep their fresh random start (their way out is zero, so they learn from there)."""
+    out = {}
+    for name, w_new in new.items():
+        w_old = old[name]
+        w = w_new.clone()
+        if w.dim() == 1:  # bias
+            w[:w_old.shape[0]] = w_old
+        elif name.startswith(("up", "tail")):  # transposed convolution: [in, out, k, k]
+            w[:, :w_old.shape[1]] = 0
+            w[:w_old.shape[0], :w_old.shape[1]] = w_old
+        else:  # convolution: [out, in, k, k]
+            w[:w_old.shape[0]] = 0
+            w[:w_old.shape[0], :w_old.shape[1]] = w_old
+        out[name] = w
+    return out
+
+
 def param_count(net):
     return sum(p.numel() for p in net.parameters())
 
@@ -139,13 +188,13 @@ def _sensor_noise(rng, img, sigma, chroma_ratio, blur_l, blur_c, shot_share):
 
 
 def _noise_degrader(sigma_range, draw_sensor_params):
-    """Gaussian noise (45 %) or sensor-like noise of a sigma drawn from the range; the sensor noise's
+    """Gaussian noise (60 %) or sensor-like noise of a sigma drawn from the range; the sensor noise's
     chroma ratio, luminance blur, chroma blur and shot share come from draw_sensor_params(rng)."""
     def degrade(batch, rng):
         out = np.empty_like(batch)
         for i, img in enumerate(batch):
             sigma = rng.uniform(*sigma_range) / 255.0
-            if rng.random() < 0.45:
+            if rng.random() < 0.6:
                 noisy = img + sigma * rng.standard_normal(img.shape).astype(np.float32)
             else:
                 noisy = _sensor_noise(rng, img, sigma, *draw_sensor_params(rng))

@@ -22,7 +22,7 @@ import torch
 import torch.nn.functional as F
 from skimage.metrics import structural_similarity
 
-from common import CHECKPOINT_DIR, DATA_DIR, SIZE_MULTIPLE, VAL_DIR, Denoiser
+from common import CHECKPOINT_DIR, DATA_DIR, SIZE_MULTIPLE, VAL_DIR, net_from_checkpoint
 
 CONDITIONS = ["sigma15", "sigma25", "sigma50", "jpeg20"]
 NOISE_SEED = 424242
@@ -146,9 +146,8 @@ def main():
         path = os.path.join(CHECKPOINT_DIR, f"{model}.pt")
         if not os.path.exists(path):
             continue
-        net = Denoiser()
         st = torch.load(path, map_location="cpu")
-        net.load_state_dict(st["net"])
+        net = net_from_checkpoint(st)
         net.eval()
         for c in CONDITIONS:
             t0 = time.time()

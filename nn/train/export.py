@@ -22,7 +22,8 @@ from cryptography.hazmat.primitives import padding
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
 import onnx_eval
-from common import CHECKPOINT_DIR, MODEL_NAMES, MODELS_DIR, Denoiser, NHWCWrapper, macs_per_pixel, param_count
+from common import (CHECKPOINT_DIR, MODEL_NAMES, MODELS_DIR, NHWCWrapper, Up2, macs_per_pixel, net_from_checkpoint,
+                    param_count)
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 KEY_FILE = os.path.join(REPO, "cmake", "ModelKey.cmake")
@@ -67,9 +68,8 @@ def looks_plain(data):
 
 
 def load_net(model):
-    net = Denoiser()
     st = torch.load(os.path.join(CHECKPOINT_DIR, f"{model}.pt"), map_location="cpu")
-    net.load_state_dict(st["net"])
+    net = net_from_checkpoint(st)
     net.eval()
     return net, st["step"], st.get("seconds", 0.0)
 
@@ -77,11 +77,13 @@ def load_net(model):
 def export_bytes(net):
     wrapper = NHWCWrapper(net).eval()
     buf = io.BytesIO()
+    Up2.export_mode = True  # the graph holds real ConvTranspose nodes
     with torch.no_grad():
         torch.onnx.export(wrapper, torch.rand(1, 64, 64, 3), buf, opset_version=OPSET,
                           input_names=["input"], output_names=["output"],
                           dynamic_axes={"input": {1: "height", 2: "width"}, "output": {1: "height", 2: "width"}},
                           do_constant_folding=True)
+    Up2.export_mode = False
     return buf.getvalue()
 
 

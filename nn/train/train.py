@@ -14,11 +14,14 @@ import signal
 import sys
 import time
 
+import cv2
 import numpy as np
 import torch
 import torch.nn.functional as F
 
-from common import CHECKPOINT_DIR, DEGRADE, PATCHES_FILE, Denoiser
+import multiprocessing as mp
+
+from common import CHECKPOINT_DIR, DEFAULT_WIDTHS, DEGRADE, PATCHES_FILE, Denoiser, widen_state
 
 CROP = 96
 BATCH = 16
@@ -26,6 +29,15 @@ SEEDS = {"low": 1101, "hard": 2202, "jpeg": 3303}
 # JPEG corrections are small next to their uncertainty, where L1 settles on leaving the input alone;
 # the squared error keeps pulling towards the mean.
 LOSSES = {"low": "l1", "hard": "l1", "jpeg": "l2"}
+
+
+def annealed_rate(fraction, step, base, restart):
+    """--anneal: a cosine from the base rate down to a fiftieth of it over the run's wall time, with the
+    200-step warm-up after a fresh optimiser state."""
+    lr = base * max(0.02, 0.5 * (1.0 + math.cos(math.pi * min(fraction, 1.0))))
+    if 0 < restart <= step < restart + 200:
+        lr *= (step - restart + 1) / 200.0
+    return lr
 
 
 def learning_rate(step, base, restart=0):
@@ -44,9 +56,10 @@ def checkpoint_path(model):
     return os.path.join(CHECKPOINT_DIR, f"{model}.pt")
 
 
-def save(path, net, opt, step, rng, seconds, restart):
+def save(path, net, opt, step, rng_state, seconds, restart, widths):
     state = {
         "net": net.state_dict(),
+        "widths": list(widths),
         # The optimiser's moments are stored as bfloat16 to keep the file small: it keeps float32's range,
         # so the tiny second moments do not flush to zero as they would at half precision.
         "opt": {k: {n: (v.bfloat16() if torch.is_tensor(v) and v.dtype == torch.float32 and v.dim() > 0 else v)
@@ -54,7 +67,7 @@ def save(path, net, opt, step, rng, seconds, restart):
         "opt_groups": opt.state_dict()["param_groups"],
         "opt_restart": restart,
         "step": step,
-        "numpy_rng": rng.bit_generator.state,
+        "numpy_rng": rng_state,
         "torch_rng": torch.get_rng_state(),
         "seconds": seconds,
     }
@@ -63,9 +76,17 @@ def save(path, net, opt, step, rng, seconds, restart):
     os.replace(tmp, path)
 
 
-def load(path, net, opt, rng):
-    """Returns (step, seconds trained, step at which the optimiser state last started afresh)."""
+def load(path, net, opt, rng, widths):
+    """Returns (step, seconds trained, step at which the optimiser state last started afresh). A checkpoint
+    of narrower widths is widened to `widths`, keeping what it computes, and its optimiser starts afresh."""
     st = torch.load(path, map_location="cpu")
+    old_widths = tuple(st.get("widths", DEFAULT_WIDTHS))
+    rng.bit_generator.state = st["numpy_rng"]
+    torch.set_rng_state(st["torch_rng"])
+    if old_widths != tuple(widths):
+        net.load_state_dict(widen_state(st["net"], net.state_dict()))
+        print(f"widened {path} from {old_widths} to {tuple(widths)}: optimiser started afresh", flush=True)
+        return st["step"], st.get("seconds", 0.0), st["step"]
     net.load_state_dict(st["net"])
     restart = st.get("opt_restart", 0)
     moments = [v for s in st["opt"].values() for v in s.values() if torch.is_tensor(v) and v.dim() > 0]
@@ -80,8 +101,6 @@ def load(path, net, opt, rng):
                       for k, s in st["opt"].items()},
             "param_groups": st["opt_groups"],
         })
-    rng.bit_generator.state = st["numpy_rng"]
-    torch.set_rng_state(st["torch_rng"])
     return st["step"], st.get("seconds", 0.0), restart
 
 
@@ -101,8 +120,25 @@ def make_batch(patches, rng, degrade):
     y, x = rng.integers(0, clean.shape[1] - CROP + 1, 2)
     clean = np.ascontiguousarray(clean[:, y:y + CROP, x:x + CROP])
     noisy = np.ascontiguousarray(noisy[:, y:y + CROP, x:x + CROP])
-    to_t = lambda a: torch.from_numpy(a).permute(0, 3, 1, 2).contiguous()
-    return to_t(noisy), to_t(clean)
+    return noisy, clean
+
+
+def batch_worker(model, rng_state, queue):
+    """Makes batches ahead of the training loop in a process of its own. Each batch travels with the
+    random state after it, so a checkpoint records the state after the last batch trained on, and a
+    resumed run continues the same sequence."""
+    cv2.setNumThreads(1)
+    patches = np.ascontiguousarray(np.load(PATCHES_FILE, mmap_mode="r"))
+    rng = np.random.default_rng()
+    rng.bit_generator.state = rng_state
+    degrade = DEGRADE[model]
+    while True:
+        noisy, clean = make_batch(patches, rng, degrade)
+        queue.put((noisy, clean, rng.bit_generator.state))
+
+
+def to_tensor(a):
+    return torch.from_numpy(a).permute(0, 3, 1, 2).contiguous()
 
 
 def main():
@@ -115,6 +151,10 @@ def main():
     ap.add_argument("--init-from", choices=sorted(DEGRADE),
                     help="start a model that has no checkpoint from the weights of another model's checkpoint")
     ap.add_argument("--loss", choices=["l1", "l2"], help="default: per model")
+    ap.add_argument("--widths", default=",".join(map(str, DEFAULT_WIDTHS)),
+                    help="channels of the three levels; a narrower checkpoint is widened to them")
+    ap.add_argument("--anneal", action="store_true",
+                    help="cosine learning rate over this run's wall time instead of the step schedule")
     ap.add_argument("--save-every", type=float, default=4.0, help="minutes between checkpoints")
     args = ap.parse_args()
 
@@ -123,22 +163,24 @@ def main():
     torch.manual_seed(seed)
     rng = np.random.default_rng(seed)
 
-    patches = np.load(PATCHES_FILE, mmap_mode="r")
-    patches = np.ascontiguousarray(patches)
-    net = Denoiser()
+    widths = tuple(int(w) for w in args.widths.split(","))
+    net = Denoiser(*widths)
     opt = torch.optim.Adam(net.parameters(), lr=args.lr)
     os.makedirs(CHECKPOINT_DIR, exist_ok=True)
     path = checkpoint_path(args.model)
     step, seconds, restart = 0, 0.0, 0
     if os.path.exists(path):
-        step, seconds, restart = load(path, net, opt, rng)
+        step, seconds, restart = load(path, net, opt, rng, widths)
         print(f"resumed {path} at step {step} ({seconds / 3600:.2f} h trained)", flush=True)
     elif args.init_from:
         src = checkpoint_path(args.init_from)
         net.load_state_dict(torch.load(src, map_location="cpu")["net"])
         print(f"started from the weights of {src}", flush=True)
 
-    degrade = DEGRADE[args.model]
+    rng_state = rng.bit_generator.state
+    queue = mp.get_context("fork").Queue(maxsize=6)
+    worker = mp.get_context("fork").Process(target=batch_worker, args=(args.model, rng_state, queue), daemon=True)
+    worker.start()
     loss_fn = F.mse_loss if (args.loss or LOSSES[args.model]) == "l2" else F.l1_loss
     # SIGTERM and SIGINT end the run at the next step, with a checkpoint
     stop = []
@@ -154,10 +196,14 @@ def main():
         now = time.time()
         if stop or now - start >= args.minutes * 60 or (args.steps and step - first_step >= args.steps):
             break
-        lr = learning_rate(step, args.lr, restart)
+        if args.anneal:
+            lr = annealed_rate((now - start) / (args.minutes * 60), step, args.lr, restart)
+        else:
+            lr = learning_rate(step, args.lr, restart)
         for g in opt.param_groups:
             g["lr"] = lr
-        noisy, clean = make_batch(patches, rng, degrade)
+        noisy, clean, rng_state = queue.get()
+        noisy, clean = to_tensor(noisy), to_tensor(clean)
         out = net(noisy)
         loss = loss_fn(out, clean)
         opt.zero_grad(set_to_none=True)
@@ -184,9 +230,10 @@ def main():
                   f"{el / (step - first_step):.3f} s/step", flush=True)
             run_loss, run_psnr, n = 0.0, 0.0, 0
         if time.time() - last_save >= args.save_every * 60:
-            save(path, net, opt, step, rng, seconds + time.time() - start, restart)
+            save(path, net, opt, step, rng_state, seconds + time.time() - start, restart, widths)
             last_save = time.time()
-    save(path, net, opt, step, rng, seconds + time.time() - start, restart)
+    save(path, net, opt, step, rng_state, seconds + time.time() - start, restart, widths)
+    worker.terminate()
     print(f"saved {path} at step {step}", flush=True)
     return 0
 
