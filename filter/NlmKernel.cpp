@@ -13,8 +13,10 @@
 // the same sequence of operations whichever path (clamped edge or plain middle), chunk or row block
 // computes it, so that the result does not depend on how the work is cut.
 //
-// The sweep works in float, sixteen or eight pixels to a vector: squared differences, patch sums,
-// exponential and the weight sums. A pixel whose weight sum stays below TinyWeights (no candidate
+// The sweep works in float, sixteen, eight or four pixels to a vector: squared differences, patch
+// sums, exponential and the weight sums. It rounds differently from the plain formula in double: the
+// exponent carries the patch sum's float rounding, so a result may differ from it by a few float steps
+// (below 1e-6 on values in 0..1 where the best candidates lie near the recompute limit). A pixel whose weight sum stays below TinyWeights (no candidate
 // within an exponent of about -45) is computed again by the plain formula in double, so that weights
 // too small for a float keep their meaning there, and an area whose every weight underflows still
 // falls back to the guide.
