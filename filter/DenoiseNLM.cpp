@@ -1,6 +1,7 @@
 #include "filter/DenoiseCommon.h"
 #include "filter/DenoiseProcessors.h"
 #include "filter/NlmKernel.h"
+#include "filter/SharedChunks.h"
 #include "storage/HardwareThreads.h"
 #include "storage/JobsPool.h"
 
@@ -73,10 +74,8 @@ bool Denoise_MTP_v10<T>::processTile(bool luminance, const s_denoiseFilter& para
     if (progress)
         progress->setSteps((2 * s.S + 1) * (2 * s.S + 1) * (ty1 - ty0));
 
-    Qorva::DataStorage::JobsPool::parallelFor(
-        unsigned(ty0), unsigned(ty1),
-        [&](unsigned a, unsigned b) { nlmRows(s, src, M, W, out, int(a), int(b), progress); }, 64,
-        Qorva::hardwareThreadCount);
+    // Chunks of 16 rows, one row block of the worker each, taken by the threads as they become free.
+    forSharedChunks(ty0, ty1, 16, [&](int a, int b) { nlmRows(s, src, M, W, out, a, b, progress); });
     if (progress && progress->isCancelled())
         return false;
 

@@ -215,6 +215,22 @@ bool forStoredType(int type, F&& f)
     }) && type != DataStorage::ElementDouble;
 }
 
+// Runs f(part) over the bands of whole tile rows that rect touches, in parallel on the pool; each
+// band is converted by its own cursors.
+template <class F>
+void inTileBands(const Rect& rect, F&& f)
+{
+    constexpr int S = DataChannel::TileSize;
+    const int band0 = rect.y1 / S;
+    const int bands = std::max(1, (rect.y2 + S - 1) / S - band0);
+    DataStorage::JobsPool::parallelFor(
+        0, unsigned(bands),
+        [&](unsigned a, unsigned b) {
+            f(Rect{rect.x1, std::max(rect.y1, int(band0 + a) * S), rect.x2, std::min(rect.y2, int(band0 + b) * S)});
+        },
+        1, Qorva::hardwareThreadCount);
+}
+
 struct PopGuard
 {
     ProgressData* p;
@@ -247,21 +263,13 @@ bool HushwrightFilter::convertToLcc(const Rect& rect, const Plane& color, Plane&
     const int type = in.empty() ? 0 : in.front()->type;
     const bool convertible = layout != Other && layout != Indexed;
 
-    constexpr int S = DataChannel::TileSize;
-    const int band0 = rect.y1 / S;
-    const int bands = std::max(1, (rect.y2 + S - 1) / S - band0);
-    DataStorage::JobsPool::parallelFor(
-        0, unsigned(bands),
-        [&](unsigned a, unsigned b) {
-            const Rect part{rect.x1, std::max(rect.y1, int(band0 + a) * S), rect.x2,
-                            std::min(rect.y2, int(band0 + b) * S)};
-            ChannelCursors cur(ChannelCursors::ColorToLcc, layout, in, out);
-            ProgressData::pushTileStage(progress, part);
-            PopGuard pop{progress};
-            if (convertible)
-                forStoredType(type, [&](auto tag) { lccEncodeTiles<typename decltype(tag)::type>(cur, part, progress); });
-        },
-        1, Qorva::hardwareThreadCount);
+    inTileBands(rect, [&](const Rect& part) {
+        ChannelCursors cur(ChannelCursors::ColorToLcc, layout, in, out);
+        ProgressData::pushTileStage(progress, part);
+        PopGuard pop{progress};
+        if (convertible)
+            forStoredType(type, [&](auto tag) { lccEncodeTiles<typename decltype(tag)::type>(cur, part, progress); });
+    });
     return !(progress && progress->isCancelled());
 }
 
@@ -289,10 +297,12 @@ bool HushwrightFilter::convertFromLcc(const Rect& rect, const Plane& lcc, Plane&
             out.push_back(dst.channelRW(id));
         if (std::find(in.begin(), in.end(), nullptr) != in.end())
             return false;
-        ChannelCursors cur(ChannelCursors::LccToColor, layout, in, out);
-        ProgressData::pushTileStage(progress, area);
-        PopGuard pop{progress};
-        forStoredType(type, [&](auto tag) { lccDecodeTiles<typename decltype(tag)::type>(cur, area, progress); });
+        inTileBands(area, [&](const Rect& part) {
+            ChannelCursors cur(ChannelCursors::LccToColor, layout, in, out);
+            ProgressData::pushTileStage(progress, part);
+            PopGuard pop{progress};
+            forStoredType(type, [&](auto tag) { lccDecodeTiles<typename decltype(tag)::type>(cur, part, progress); });
+        });
     }
     return !(progress && progress->isCancelled());
 }

@@ -27,6 +27,41 @@ const std::vector<std::pair<int, int>>& oddEvenMergeNetwork(int n)
     return net;
 }
 
+const std::vector<std::pair<int, int>>& medianSelectionNetwork(int n, int padded)
+{
+    static std::mutex mutex;
+    static std::map<int, std::vector<std::pair<int, int>>> networks;
+    const auto& full = oddEvenMergeNetwork(padded);
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& net = networks[n];
+    if (!net.empty() || n <= 1)
+        return net;
+    // Forward: a comparator whose larger side holds padding already leaves both inputs in place.
+    std::vector<char> padding(std::size_t(padded), 0);
+    for (int i = n; i < padded; ++i)
+        padding[std::size_t(i)] = 1;
+    std::vector<std::pair<int, int>> acting;
+    for (const auto& [a, b] : full) {
+        if (padding[std::size_t(b)])
+            continue;
+        if (padding[std::size_t(a)]) { // the padding moves up to b
+            padding[std::size_t(a)] = 0;
+            padding[std::size_t(b)] = 1;
+        }
+        acting.emplace_back(a, b);
+    }
+    // Backward: keep the comparators the median's position depends on.
+    std::vector<char> needed(std::size_t(padded), 0);
+    needed[std::size_t(n / 2)] = 1;
+    for (auto it = acting.rbegin(); it != acting.rend(); ++it)
+        if (needed[std::size_t(it->first)] || needed[std::size_t(it->second)]) {
+            needed[std::size_t(it->first)] = needed[std::size_t(it->second)] = 1;
+            net.push_back(*it);
+        }
+    std::reverse(net.begin(), net.end());
+    return net;
+}
+
 namespace {
 
 template <typename I>
@@ -49,7 +84,7 @@ template <typename I>
     int padded = 1;
     while (padded < n)
         padded <<= 1;
-    const auto& net = oddEvenMergeNetwork(padded);
+    const auto& net = medianSelectionNetwork(n, padded);
     std::vector<I> lanes(std::size_t(padded) * Columns);
     for (int y = y0; y < y1; ++y) {
         for (int x0 = r; x0 < w - r; x0 += Columns) {

@@ -278,6 +278,20 @@ bool weightedMedians_v7(int bins, const int size[2], const I* in, I* out1, I* ou
 }
 
 namespace {
+// out[i] = f(in[i]) for i < n, in blocks on the pool.
+template <typename A, typename B, class F>
+void transformOnPool(const A* in, std::size_t n, B* out, F f)
+{
+    constexpr std::size_t Block = std::size_t(1) << 16;
+    DataStorage::JobsPool::parallelFor(
+        0, unsigned((n + Block - 1) / Block),
+        [&](unsigned a, unsigned b) {
+            const std::size_t i0 = std::size_t(a) * Block, i1 = std::min(n, std::size_t(b) * Block);
+            std::transform(in + i0, in + i1, out + i0, f);
+        },
+        1, Qorva::hardwareThreadCount);
+}
+
 // The source as histogram indices: the buffer itself for 8-bit data, else quantised into q.
 template <typename T, typename I>
 const I* indicesOf(const T* src, std::size_t n, std::vector<I>& q)
@@ -286,7 +300,7 @@ const I* indicesOf(const T* src, std::size_t n, std::vector<I>& q)
         return src;
     } else {
         q.resize(n);
-        std::transform(src, src + n, q.begin(), [](T v) { return toMedianIndex<T>(v); });
+        transformOnPool(src, n, q.data(), [](T v) { return toMedianIndex<T>(v); });
         return q.data();
     }
 }
@@ -308,7 +322,7 @@ template <typename T, typename I>
 void storeResult(const std::vector<I>& res, std::size_t n, T* out)
 {
     if constexpr (sizeof(T) != 1)
-        std::transform(res.begin(), res.begin() + std::ptrdiff_t(n), out, [](I q) { return fromMedianIndex<T>(q); });
+        transformOnPool(res.data(), n, out, [](I q) { return fromMedianIndex<T>(q); });
 }
 
 bool cancelled(const ProgressData* progress) { return progress && progress->isCancelled(); }

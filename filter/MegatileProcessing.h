@@ -3,11 +3,15 @@
 #include "filter/FltOption.h"
 #include "processing/MegatileWalk.h"
 #include "storage/DataChannel.h"
+#include "storage/HardwareThreads.h"
+#include "storage/JobsPool.h"
 #include "storage/ProgressData.h"
 #include "storage/Rect.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 // Megatile drivers of the filter: a channel area is walked in megatiles of about Edge x Edge elements
@@ -24,6 +28,30 @@ constexpr int megatileLength(int n, int edge)
     return DataStorage::megatileSplit(n, edge).size;
 }
 
+// A megatile buffer: n elements, zeroed in blocks on the pool (a first touch of fresh memory costs
+// more than the zeros themselves and spreads over the cores with them).
+template <typename T>
+class MegatileBuffer
+{
+public:
+    void assignZeros(std::size_t n)
+    {
+        elements.reset(new T[n]);
+        constexpr std::size_t Block = std::size_t(1) << 16;
+        DataStorage::JobsPool::parallelFor(
+            0, unsigned((n + Block - 1) / Block),
+            [&](unsigned a, unsigned b) {
+                std::fill(elements.get() + std::size_t(a) * Block, elements.get() + std::min(n, std::size_t(b) * Block),
+                          T(0));
+            },
+            1, Qorva::hardwareThreadCount);
+    }
+    T* data() { return elements.get(); }
+
+private:
+    std::unique_ptr<T[]> elements;
+};
+
 // Runs process(bordered, tile, inputBuffers, outputBuffers, progress) on the megatiles of rect inside
 // the first input. The buffers are (tileW + 2 border) x (tileH + 2 border) elements, zero-filled once
 // per run and reused without clearing; the inputs are read in order, the outputs written in order.
@@ -38,16 +66,16 @@ bool runChannelMegatiles(const std::array<const DataStorage::DataChannel*, NIn>&
         const std::array<DataStorage::DataChannel*, NOut>& outputs;
         const int border;
         Process& tileProcess;
-        std::array<std::vector<T>, NIn> in{};
-        std::array<std::vector<T>, NOut> out{};
+        std::array<MegatileBuffer<T>, NIn> in{};
+        std::array<MegatileBuffer<T>, NOut> out{};
 
         void allocate(int tileW, int tileH)
         {
             const std::size_t n = std::size_t(tileW + 2 * border) * std::size_t(tileH + 2 * border);
             for (auto& b : in)
-                b.assign(n, T(0));
+                b.assignZeros(n);
             for (auto& b : out)
-                b.assign(n, T(0));
+                b.assignZeros(n);
         }
         bool read(const Rect& bordered, const Rect&)
         {

@@ -22,8 +22,16 @@ struct NlmSetup
 void nlmRows(const NlmSetup& s, const float* src, const float* guide, float* W, float* out, int a, int b,
              Qorva::DataStorage::ProgressData* progress);
 
+// The instruction sets the row worker is compiled for; nlmRows takes the best the processor has.
+enum NlmPath { NlmBaseline = 0, NlmAvx2 = 1, NlmAvx512 = 2 };
+int nlmBestPath();
+// Limits nlmRows to a path at most this one (for comparing the paths); -1 lifts the limit.
+void setNlmPath(int path);
+
 // exp(x) for x <= 0 to about 3e-10 relative, written so that loops over it vectorise; arguments
 // below -700 give exp(-700), a weight that no float sum can hold.
 double expNonPositive(double x);
+// The float exponential of the sweep, for x <= 0: arguments below -87 give exp(-87).
+float expNonPositiveFloat(float x);
 
 } // namespace Qorva::HushwrightFilterDetail

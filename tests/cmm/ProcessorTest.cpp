@@ -159,8 +159,9 @@ TEST(PixelProcessors, WorkedValues)
         std::vector<uint8_t> b;
         (([&] {
             const auto x = v;
-            const auto* p = reinterpret_cast<const uint8_t*>(&x);
-            b.insert(b.end(), p, p + sizeof(x));
+            const std::size_t at = b.size();
+            b.resize(at + sizeof(x));
+            std::memcpy(b.data() + at, &x, sizeof(x));
         }()),
             ...);
         return b;

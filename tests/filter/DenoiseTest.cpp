@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 using namespace FilterTest;
 using namespace Qorva::DataStorage;
@@ -96,6 +98,23 @@ s_denoiseFilter params(int lumNoise, int lumSmooth, int microdetail, int patch, 
     return p;
 }
 
+// Runs the tile worker on b over tile (buffer coordinates) and compares with the plain formula.
+void expectTileMatches(const Buffers& b, const NlmCase& c, const Rect& tile, const std::string& where)
+{
+    const auto want = referenceNlm(b, c.p, c.lum, tile);
+    std::vector<float> out(b.src.size());
+    std::vector<float> m1 = b.m1, m2 = b.m2;
+    Denoise_MTP_v10<float> d;
+    ASSERT_TRUE(d.processTile(c.lum, c.p, Rect{100, 50, 100 + b.w, 50 + b.h}, b.src.data(), m1.data(), m2.data(),
+                              tile.translated(100, 50), out.data(), nullptr));
+    for (int y = tile.y1; y < tile.y2; ++y)
+        for (int x = tile.x1; x < tile.x2; ++x) {
+            const std::size_t i = std::size_t(y) * b.w + x;
+            ASSERT_NEAR(out[i], want[i], 2e-6f * std::max(1.0f, std::fabs(want[i])))
+                << c.why << where << " at " << x << "," << y;
+        }
+}
+
 } // namespace
 
 // The tile computation (vectorised, sliding patch sums, own exponential) against the plain formula,
@@ -113,19 +132,75 @@ TEST(NonLocalMeans, TileMatchesThePlainFormula)
     };
     const Rect tiles[] = {{4, 3, 27, 19}, {0, 0, 31, 22}};
     for (const NlmCase& c : cases)
-        for (const Rect& tile : tiles) {
-            Buffers b(31, 22, 3);
-            const auto want = referenceNlm(b, c.p, c.lum, tile);
-            std::vector<float> out(b.src.size());
-            Denoise_MTP_v10<float> d;
-            ASSERT_TRUE(d.processTile(c.lum, c.p, Rect{100, 50, 131, 72}, b.src.data(), b.m1.data(), b.m2.data(),
-                                      tile.translated(100, 50), out.data(), nullptr));
-            for (int y = tile.y1; y < tile.y2; ++y)
-                for (int x = tile.x1; x < tile.x2; ++x) {
-                    const std::size_t i = std::size_t(y) * b.w + x;
-                    ASSERT_NEAR(out[i], want[i], 2e-6f * std::max(1.0f, std::fabs(want[i])))
-                        << c.why << " at " << x << "," << y;
+        for (const Rect& tile : tiles)
+            expectTileMatches(Buffers(31, 22, 3), c, tile, "");
+}
+
+TEST(NonLocalMeans, FloatExponentialMatchesTheLibraryToFloatPrecision)
+{
+    for (float x = 0.0f; x >= -87.0f; x -= 0.0137f) {
+        const double want = std::exp(double(x));
+        ASSERT_NEAR(Qorva::HushwrightFilterDetail::expNonPositiveFloat(x), want, want * 4e-7) << x;
+    }
+    EXPECT_EQ(Qorva::HushwrightFilterDetail::expNonPositiveFloat(0.0f), 1.0f);
+    const float floor = Qorva::HushwrightFilterDetail::expNonPositiveFloat(-87.0f);
+    EXPECT_EQ(Qorva::HushwrightFilterDetail::expNonPositiveFloat(-1e9f), floor);
+    EXPECT_GE(floor, std::numeric_limits<float>::min());
+}
+
+namespace {
+
+struct PathLimit
+{
+    explicit PathLimit(int path) { Qorva::HushwrightFilterDetail::setNlmPath(path); }
+    ~PathLimit() { Qorva::HushwrightFilterDetail::setNlmPath(-1); }
+};
+
+} // namespace
+
+// Every instruction-set path of the sweep (those this processor has) against the plain formula, also
+// where the best weights fall below what the float sweep keeps and the pixel is computed in double:
+// noisier sources against the same guides give best exponents around and far below -45.
+TEST(NonLocalMeans, EveryPathMatchesThePlainFormula)
+{
+    const NlmCase cases[] = {
+        {"defaults, luminance", true, params(30, 30, 80, 2, 6)},
+        {"chroma settings", false, params(60, 10, 50, 2, 4)},
+        {"three-pixel patch", true, params(30, 30, 0, 1, 3)},
+        {"single-pixel patch", true, params(90, 70, 80, 0, 5)},
+        {"sharp similarity", true, params(30, 0, 80, 2, 3)},
+    };
+    const Rect tiles[] = {{4, 3, 27, 19}, {0, 0, 31, 22}};
+    for (int path = 0; path <= Qorva::HushwrightFilterDetail::nlmBestPath(); ++path) {
+        PathLimit limit(path);
+        for (float sigma : {0.1f, 0.17f, 0.22f, 0.4f})
+            for (const NlmCase& c : cases)
+                for (const Rect& tile : tiles) {
+                    Buffers b(31, 22, 5);
+                    b.src = noisyImage(31, 22, 1, 11, sigma);
+                    expectTileMatches(b, c, tile, ", path " + std::to_string(path) + ", sigma " + std::to_string(sigma));
                 }
+    }
+}
+
+// Images narrower or lower than the search reach: offsets past the edge read the edge pixel and write
+// nothing outside the row they belong to.
+TEST(NonLocalMeans, ImagesSmallerThanTheSearchMatchThePlainFormula)
+{
+    for (const auto& [w, h] : {std::pair{1, 20}, std::pair{2, 9}, std::pair{3, 20}, std::pair{5, 3}, std::pair{20, 1}})
+        for (int path = 0; path <= Qorva::HushwrightFilterDetail::nlmBestPath(); ++path) {
+            PathLimit limit(path);
+            Buffers b(w, h, 8);
+            const Rect all{0, 0, w, h};
+            const auto want = referenceNlm(b, params(30, 30, 80, 2, 6), true, all);
+            std::vector<float> out(b.src.size() + 64, -7.0f); // a guard after the image
+            Denoise_MTP_v10<float> d;
+            ASSERT_TRUE(d.processTile(true, params(30, 30, 80, 2, 6), all, b.src.data(), b.m1.data(), b.m2.data(),
+                                      all, out.data(), nullptr));
+            for (std::size_t i = 0; i < b.src.size(); ++i)
+                ASSERT_NEAR(out[i], want[i], 2e-6f) << w << "x" << h << ", path " << path << " at " << i;
+            for (std::size_t i = b.src.size(); i < out.size(); ++i)
+                ASSERT_EQ(out[i], -7.0f) << w << "x" << h << " wrote past the image";
         }
 }
 

@@ -1,5 +1,6 @@
 #include "FilterTestSupport.h"
 #include "filter/HushwrightFilter.h"
+#include "filter/MedianNetwork.h"
 #include "filter/MedianPlanes.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,30 @@ TEST(MedianPlanes, ConstantChannelStaysConstantForEveryElementType)
                 const auto want = readPlane<float>(plane, {18, 19}, ElementFloat, plane.bounds());
                 EXPECT_EQ(got, want) << c.type << " v7 " << v7;
             }
+        }
+    }
+}
+
+// The pruned network puts the median in place as the full sort does, also when inputs equal the
+// padding value, and does so with fewer comparators.
+TEST(MedianNetwork, SelectionGivesTheMedianOfTheFullSort)
+{
+    using Qorva::HushwrightFilterDetail::medianSelectionNetwork;
+    using Qorva::HushwrightFilterDetail::oddEvenMergeNetwork;
+    for (const auto& [n, padded] : {std::pair{9, 16}, std::pair{25, 32}, std::pair{49, 64}}) {
+        const auto& net = medianSelectionNetwork(n, padded);
+        EXPECT_LT(net.size(), oddEvenMergeNetwork(padded).size()) << n;
+        std::mt19937 rng{unsigned(n)};
+        for (int trial = 0; trial < 2000; ++trial) {
+            std::vector<std::uint16_t> v(std::size_t(padded), 0xFFFF);
+            for (int i = 0; i < n; ++i)
+                v[std::size_t(i)] = std::uint16_t(trial % 3 == 0 ? 0xFFFF - rng() % 3 : rng() % (trial % 2 ? 4 : 60000));
+            std::vector<std::uint16_t> sorted(v.begin(), v.begin() + n);
+            std::sort(sorted.begin(), sorted.end());
+            for (const auto& [a, b] : net)
+                if (v[std::size_t(a)] > v[std::size_t(b)])
+                    std::swap(v[std::size_t(a)], v[std::size_t(b)]);
+            ASSERT_EQ(v[std::size_t(n / 2)], sorted[std::size_t(n / 2)]) << n << " trial " << trial;
         }
     }
 }

@@ -207,8 +207,11 @@ TEST_F(ModelFiles, CacheReadsEachModelOnce)
 TEST_F(ModelFiles, CacheReplacesTheLeastRecentlyUsed)
 {
     LoadedModelsCache& cache = LoadedModelsCache::instance();
-    for (int i = 0; i < 10; ++i)
-        cache.prefetch("n" + std::to_string(i));
+    for (int i = 0; i < 10; ++i) {
+        std::string name = "n";
+        name += std::to_string(i);
+        cache.prefetch(name);
+    }
     ASSERT_EQ(cache.entries.size(), 10u);
     for (int i = 0; i < 10; ++i)
         cache.entries[static_cast<std::size_t>(i)].lastUsed = 100 + i;
