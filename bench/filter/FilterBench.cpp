@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ using Qorva::HushwrightFilter;
 using namespace DenoiseBench;
 
 namespace {
+
+// Runs per speed figure; the best counts.
+constexpr int SpeedRuns = 3;
 
 // OpenCV's h with the best PSNR for a noise level, found on one image.
 float bestOpenCVh(const Image& clean, double sigma)
@@ -64,16 +68,26 @@ int main(int argc, char** argv)
     std::printf("threads: filter %u, OpenCV %d; photo %dx%d (%.1f MP)\n", Qorva::hardwareThreadCount,
                 cv::getNumThreads(), photo.w, photo.h, photo.mp());
 
-    // First figure: the classic filter at default settings on the photo with all cores.
+    // First figure: the classic filter at default settings on the photo with all cores. The speed
+    // figures take the best of a few alternating runs, so that a burst of other work on the machine
+    // does not decide them.
     const Image photo25 = noisy(photo, 25.0, 42);
-    const Result first = runClassic(photo25, false);
-    std::printf("classic filter, default settings, %.1f MP photo, sigma 25: %.3f s (%.2f MP/s)\n\n", photo.mp(),
-                first.secs, photo.mp() / first.secs);
-
-    // Speed target: OpenCV at its default windows (7, 21) on the same image.
-    const Result cvDefault = runOpenCV(photo25, 25.0f * 0.85f);
-    std::printf("OpenCV coloured NLM, windows 7/21, same image: %.3f s (%.2f MP/s); classic is %.2fx its MP/s\n\n",
-                cvDefault.secs, photo.mp() / cvDefault.secs, cvDefault.secs / first.secs);
+    Result first, cvDefault;
+    for (int run = 0; run < SpeedRuns; ++run) {
+        Result r = runClassic(photo25, false);
+        if (run == 0 || r.secs < first.secs)
+            first = std::move(r);
+        // Speed target: OpenCV at its default windows (7, 21) on the same image.
+        Result c = runOpenCV(photo25, 25.0f * 0.85f);
+        if (run == 0 || c.secs < cvDefault.secs)
+            cvDefault = std::move(c);
+    }
+    std::printf("classic filter, default settings, %.1f MP photo, sigma 25: %.3f s (%.2f MP/s), best of %d\n\n",
+                photo.mp(), first.secs, photo.mp() / first.secs, SpeedRuns);
+    const double ratio = cvDefault.secs / first.secs;
+    std::printf("OpenCV coloured NLM, windows 7/21, same image: %.3f s (%.2f MP/s), best of %d; classic is %.2fx its "
+                "MP/s (target >= 2.00x: %s)\n\n",
+                cvDefault.secs, photo.mp() / cvDefault.secs, SpeedRuns, ratio, ratio >= 2.0 ? "PASS" : "FAIL");
 
     std::vector<Image> images;
     for (const char* f : {"astronaut.png", "coffee.png", "chelsea.png"}) {
@@ -108,6 +122,7 @@ int main(int argc, char** argv)
     // The non-local-means stage alone: time per megapixel from 1 to 24 megapixels.
     std::printf("%-10s %8s %10s %10s\n", "size", "MP", "NLM s", "s per MP");
     const Image big = mirrored(photo, 6000, 4000, "24MP");
+    double fastest = 0.0, slowest = 0.0;
     for (const auto& [w, h] : {std::pair{1000, 1000}, std::pair{2000, 2000}, std::pair{4000, 3000}, std::pair{6000, 4000}}) {
         const Image part = noisy(crop(big, w, h), 25.0, 7);
         const PixelPlane src = toPlane(part);
@@ -117,10 +132,19 @@ int main(int argc, char** argv)
         cache.median2 = PixelPlane(cache.lcc.pixelFormat(0x7FFFFFFE), cache.lcc.size(), {});
         HushwrightFilter::makeMedian_v10(src.bounds(), cache.lcc, 1, cache.median1, 2, cache.median2, nullptr);
         PixelPlane out(cache.lcc.pixelFormat(0x7FFFFFFE), cache.lcc.size(), {});
-        const double s = seconds(
-            [&] { HushwrightFilter::makeDenoise_v10(cache, s_denoiseFilter{}, src.bounds(), cache.lcc, out, nullptr); });
+        double s = 0.0;
+        for (int run = 0; run < SpeedRuns; ++run) {
+            const double t = seconds(
+                [&] { HushwrightFilter::makeDenoise_v10(cache, s_denoiseFilter{}, src.bounds(), cache.lcc, out, nullptr); });
+            s = run == 0 ? t : std::min(s, t);
+        }
         const double mp = double(w) * h / 1e6;
         std::printf("%4dx%-5d %8.1f %10.3f %10.4f\n", w, h, mp, s, s / mp);
+        fastest = fastest == 0.0 ? s / mp : std::min(fastest, s / mp);
+        slowest = std::max(slowest, s / mp);
     }
+    const double spread = slowest / fastest - 1.0;
+    std::printf("time per MP, best of %d per size: slowest %.0f%% above fastest (target <= 15%%: %s)\n", SpeedRuns,
+                spread * 100.0, spread <= 0.15 ? "PASS" : "FAIL");
     return 0;
 }
