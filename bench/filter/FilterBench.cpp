@@ -23,6 +23,8 @@ namespace {
 
 // Runs per speed figure; the best counts.
 constexpr int SpeedRuns = 3;
+// Runs per size in the time-per-megapixel table, at least.
+constexpr int FlatnessRuns = 5;
 
 // OpenCV's h with the best PSNR for a noise level, found on one image.
 float bestOpenCVh(const Image& clean, double sigma)
@@ -132,8 +134,10 @@ int main(int argc, char** argv)
         cache.median2 = PixelPlane(cache.lcc.pixelFormat(0x7FFFFFFE), cache.lcc.size(), {});
         HushwrightFilter::makeMedian_v10(src.bounds(), cache.lcc, 1, cache.median1, 2, cache.median2, nullptr);
         PixelPlane out(cache.lcc.pixelFormat(0x7FFFFFFE), cache.lcc.size(), {});
+        // A short run is more at the mercy of thread wake-ups and other work: smaller sizes run more often.
+        const int runs = std::max(FlatnessRuns, int(24e6 / (double(w) * h)));
         double s = 0.0;
-        for (int run = 0; run < SpeedRuns; ++run) {
+        for (int run = 0; run < runs; ++run) {
             const double t = seconds(
                 [&] { HushwrightFilter::makeDenoise_v10(cache, s_denoiseFilter{}, src.bounds(), cache.lcc, out, nullptr); });
             s = run == 0 ? t : std::min(s, t);
@@ -144,7 +148,8 @@ int main(int argc, char** argv)
         slowest = std::max(slowest, s / mp);
     }
     const double spread = slowest / fastest - 1.0;
-    std::printf("time per MP, best of %d per size: slowest %.0f%% above fastest (target <= 15%%: %s)\n", SpeedRuns,
+    std::printf("time per MP, best of %d to 24 runs per size: slowest %.0f%% above fastest (target <= 15%%: %s)\n",
+                FlatnessRuns,
                 spread * 100.0, spread <= 0.15 ? "PASS" : "FAIL");
     return 0;
 }
