@@ -3,6 +3,7 @@
 Images are handled as float32 arrays in 0..1 with the channels blue, green, red, which is
 what the shipped models receive and return.
 """
+import math
 import os
 
 import cv2
@@ -187,13 +188,17 @@ def _sensor_noise(rng, img, sigma, chroma_ratio, blur_l, blur_c, shot_share):
     return img + scale * noise / np.sqrt(1.0 + chroma_ratio ** 2)
 
 
-def _noise_degrader(sigma_range, draw_sensor_params):
+def _noise_degrader(sigma_range, draw_sensor_params, log_sigma=False):
     """Gaussian noise (60 %) or sensor-like noise of a sigma drawn from the range; the sensor noise's
-    chroma ratio, luminance blur, chroma blur and shot share come from draw_sensor_params(rng)."""
+    chroma ratio, luminance blur, chroma blur and shot share come from draw_sensor_params(rng). With log_sigma
+    the sigma is drawn uniformly on a log scale, so that each doubling of the noise gets the same share."""
     def degrade(batch, rng):
         out = np.empty_like(batch)
         for i, img in enumerate(batch):
-            sigma = rng.uniform(*sigma_range) / 255.0
+            if log_sigma:
+                sigma = math.exp(rng.uniform(math.log(sigma_range[0]), math.log(sigma_range[1]))) / 255.0
+            else:
+                sigma = rng.uniform(*sigma_range) / 255.0
             if rng.random() < 0.6:
                 noisy = img + sigma * rng.standard_normal(img.shape).astype(np.float32)
             else:
@@ -207,7 +212,7 @@ degrade_low = _noise_degrader((2.0, 20.0), lambda rng: (
     rng.uniform(0.2, 1.0), rng.choice([0.0, 0.0, rng.uniform(0.3, 0.6)]), rng.uniform(0.0, 1.0), rng.uniform(0.0, 0.9)))
 
 degrade_hard = _noise_degrader((18.0, 60.0), lambda rng: (
-    rng.uniform(0.5, 1.6), rng.uniform(0.0, 0.9), rng.uniform(0.5, 2.0), rng.uniform(0.2, 0.9)))
+    rng.uniform(0.5, 1.6), rng.uniform(0.0, 0.9), rng.uniform(0.5, 2.0), rng.uniform(0.2, 0.9)), log_sigma=True)
 
 
 def jpeg_roundtrip(img, quality):
