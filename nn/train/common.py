@@ -26,6 +26,9 @@ MODEL_NAMES = {
     "jpeg": "JpegNoise_v2",
 }
 
+# Models whose graph averages the network's results on the image and on its transpose (NHWCWrapper).
+TRANSPOSE_MEAN = {"low": False, "hard": True, "jpeg": False}
+
 # The input side must be a multiple of this (three halvings inside the network).
 SIZE_MULTIPLE = 8
 
@@ -88,14 +91,22 @@ class Denoiser(nn.Module):
 
 
 class NHWCWrapper(nn.Module):
-    """The shipped contract: [1, H, W, 3] blue-green-red floats in, the same shape out."""
+    """The shipped contract: [1, H, W, 3] blue-green-red floats in, the same shape out.
 
-    def __init__(self, net):
+    With transpose_mean the graph also runs the network on the transposed image and returns the mean of
+    the two results: twice the work, for a cleaner estimate (the two runs' errors are partly independent).
+    Both runs share one set of weights."""
+
+    def __init__(self, net, transpose_mean=False):
         super().__init__()
         self.net = net
+        self.transpose_mean = transpose_mean
 
     def forward(self, x):
-        return self.net(x.permute(0, 3, 1, 2)).permute(0, 2, 3, 1)
+        y = self.net(x.permute(0, 3, 1, 2)).permute(0, 2, 3, 1)
+        if self.transpose_mean:
+            y = (y + self.net(x.permute(0, 3, 2, 1)).permute(0, 3, 2, 1)) * 0.5
+        return y
 
 
 def macs_per_pixel(net, size=64):
@@ -188,23 +199,26 @@ def _sensor_noise(rng, img, sigma, chroma_ratio, blur_l, blur_c, shot_share):
     return img + scale * noise / np.sqrt(1.0 + chroma_ratio ** 2)
 
 
-def _noise_degrader(sigma_range, draw_sensor_params, log_sigma=False):
-    """Gaussian noise (60 %) or sensor-like noise of a sigma drawn from the range; the sensor noise's
-    chroma ratio, luminance blur, chroma blur and shot share come from draw_sensor_params(rng). With log_sigma
-    the sigma is drawn uniformly on a log scale, so that each doubling of the noise gets the same share."""
+def _noise_degrader(sigma_range, draw_sensor_params, log_sigma=False, gaussian_share=0.6):
+    """Gaussian noise (gaussian_share of the samples) or sensor-like noise of a sigma drawn from the range;
+    the sensor noise's chroma ratio, luminance blur, chroma blur and shot share come from
+    draw_sensor_params(rng). With log_sigma the sigma is drawn uniformly on a log scale, so that each
+    doubling of the noise gets the same share. Returns the noisy batch and each sample's sigma (8-bit scale)."""
     def degrade(batch, rng):
         out = np.empty_like(batch)
+        levels = np.empty(len(batch), np.float32)
         for i, img in enumerate(batch):
             if log_sigma:
-                sigma = math.exp(rng.uniform(math.log(sigma_range[0]), math.log(sigma_range[1]))) / 255.0
+                levels[i] = math.exp(rng.uniform(math.log(sigma_range[0]), math.log(sigma_range[1])))
             else:
-                sigma = rng.uniform(*sigma_range) / 255.0
-            if rng.random() < 0.6:
+                levels[i] = rng.uniform(*sigma_range)
+            sigma = levels[i] / 255.0
+            if rng.random() < gaussian_share:
                 noisy = img + sigma * rng.standard_normal(img.shape).astype(np.float32)
             else:
                 noisy = _sensor_noise(rng, img, sigma, *draw_sensor_params(rng))
             out[i] = _quantise(noisy)
-        return out
+        return out, levels
     return degrade
 
 
@@ -212,7 +226,8 @@ degrade_low = _noise_degrader((2.0, 20.0), lambda rng: (
     rng.uniform(0.2, 1.0), rng.choice([0.0, 0.0, rng.uniform(0.3, 0.6)]), rng.uniform(0.0, 1.0), rng.uniform(0.0, 0.9)))
 
 degrade_hard = _noise_degrader((18.0, 60.0), lambda rng: (
-    rng.uniform(0.5, 1.6), rng.uniform(0.0, 0.9), rng.uniform(0.5, 2.0), rng.uniform(0.2, 0.9)), log_sigma=True)
+    rng.uniform(0.5, 1.6), rng.uniform(0.0, 0.9), rng.uniform(0.5, 2.0), rng.uniform(0.2, 0.9)), log_sigma=True,
+    gaussian_share=0.9)
 
 
 def jpeg_roundtrip(img, quality):
@@ -223,12 +238,14 @@ def jpeg_roundtrip(img, quality):
 
 
 def degrade_jpeg(batch, rng):
+    """JPEG round trips of quality 10..70, half of them after mild noise. No noise level: returns None
+    in its place."""
     out = np.empty_like(batch)
     for i, img in enumerate(batch):
         if rng.random() < 0.5:
             img = _quantise(img + rng.uniform(0.0, 6.0) / 255.0 * rng.standard_normal(img.shape).astype(np.float32))
         out[i] = jpeg_roundtrip(img, rng.integers(10, 71))
-    return out
+    return out, None
 
 
 DEGRADE = {"low": degrade_low, "hard": degrade_hard, "jpeg": degrade_jpeg}

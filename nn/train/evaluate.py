@@ -22,7 +22,7 @@ import torch
 import torch.nn.functional as F
 from skimage.metrics import structural_similarity
 
-from common import CHECKPOINT_DIR, DATA_DIR, SIZE_MULTIPLE, VAL_DIR, net_from_checkpoint
+from common import CHECKPOINT_DIR, DATA_DIR, SIZE_MULTIPLE, TRANSPOSE_MEAN, VAL_DIR, NHWCWrapper, net_from_checkpoint
 
 CONDITIONS = ["sigma15", "sigma25", "sigma50", "jpeg20"]
 NOISE_SEED = 424242
@@ -108,14 +108,15 @@ def evaluate_peers(val, noisy, use_skimage):
     return cache
 
 
-def run_model(net, u8):
+def run_model(net, u8, transpose_mean=False):
+    """The model on a whole photograph, as the shipped graph computes it (NHWC, padded to the size multiple)."""
     x = torch.from_numpy(u8.astype(np.float32) / 255.0).permute(2, 0, 1)[None]
     h, w = x.shape[2:]
     ph, pw = (-h) % SIZE_MULTIPLE, (-w) % SIZE_MULTIPLE
     if ph or pw:
         x = F.pad(x, (0, pw, 0, ph), mode="reflect")
     with torch.no_grad():
-        y = net(x)[0, :, :h, :w].permute(1, 2, 0).numpy()
+        y = NHWCWrapper(net, transpose_mean)(x.permute(0, 2, 3, 1))[0, :h, :w].numpy()
     return np.clip(np.round(y * 255.0), 0, 255).astype(np.uint8)
 
 
@@ -151,7 +152,7 @@ def main():
         net.eval()
         for c in CONDITIONS:
             t0 = time.time()
-            outs = [run_model(net, n) for n in noisy[c]]
+            outs = [run_model(net, n, TRANSPOSE_MEAN[model]) for n in noisy[c]]
             dt = time.time() - t0
             rows[c].append((f"{stem} (step {st['step']})", "",
                             np.mean([psnr(o, img) for o, (_, img) in zip(outs, val)]),

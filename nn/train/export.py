@@ -22,8 +22,8 @@ from cryptography.hazmat.primitives import padding
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
 import onnx_eval
-from common import (CHECKPOINT_DIR, MODEL_NAMES, MODELS_DIR, NHWCWrapper, Up2, macs_per_pixel, net_from_checkpoint,
-                    param_count)
+from common import (CHECKPOINT_DIR, MODEL_NAMES, MODELS_DIR, TRANSPOSE_MEAN, NHWCWrapper, Up2, macs_per_pixel,
+                    net_from_checkpoint, param_count)
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 KEY_FILE = os.path.join(REPO, "cmake", "ModelKey.cmake")
@@ -74,8 +74,8 @@ def load_net(model):
     return net, st["step"], st.get("seconds", 0.0)
 
 
-def export_bytes(net):
-    wrapper = NHWCWrapper(net).eval()
+def export_bytes(net, transpose_mean):
+    wrapper = NHWCWrapper(net, transpose_mean).eval()
     buf = io.BytesIO()
     Up2.export_mode = True  # the graph holds real ConvTranspose nodes
     with torch.no_grad():
@@ -87,7 +87,7 @@ def export_bytes(net):
     return buf.getvalue()
 
 
-def verify_graph(plain, net):
+def verify_graph(plain, net, transpose_mean):
     proto = onnx.load_from_string(plain)
     onnx.checker.check_model(proto, full_check=True)
     inp, out = proto.graph.input[0], proto.graph.output[0]
@@ -101,7 +101,7 @@ def verify_graph(plain, net):
     for h, w in ((64, 64), (48, 80)):
         x = rng.random((1, h, w, 3), dtype=np.float32)
         with torch.no_grad():
-            ref = NHWCWrapper(net)(torch.from_numpy(x)).numpy()
+            ref = NHWCWrapper(net, transpose_mean)(torch.from_numpy(x)).numpy()
         got = onnx_eval.run(proto, x)
         assert got.shape == x.shape, got.shape
         worst = max(worst, float(np.abs(got - ref).max()))
@@ -118,8 +118,8 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for model in args.model or ["low", "hard", "jpeg"]:
         net, step, seconds = load_net(model)
-        plain = export_bytes(net)
-        worst = verify_graph(plain, net)
+        plain = export_bytes(net, TRANSPOSE_MEAN[model])
+        worst = verify_graph(plain, net, TRANSPOSE_MEAN[model])
         data = encipher(plain, key, iv)
         assert decipher(data, key, iv) == plain
         assert len(data) % 16 == 0 and not looks_plain(data)
@@ -129,7 +129,8 @@ def main():
             f.write(data)
         os.replace(path + ".tmp", path)
         print(f"{path}: {len(data)} bytes, step {step}, {seconds / 3600:.2f} h trained, "
-              f"{param_count(net)} parameters, {2 * macs_per_pixel(net) / 1000:.1f} kFLOP/pixel, "
+              f"{param_count(net)} parameters, "
+              f"{2 * macs_per_pixel(net) * (2 if TRANSPOSE_MEAN[model] else 1) / 1000:.1f} kFLOP/pixel, "
               f"graph vs torch max diff {worst:.2e}")
     return 0
 

@@ -1,5 +1,6 @@
 """A small NumPy evaluator for the ONNX graphs these models export to (Transpose, Conv,
-ConvTranspose, Relu, LeakyRelu, Add, Identity), used to check an exported file independently of torch."""
+ConvTranspose, Relu, LeakyRelu, Add, Mul, Constant, Identity), used to check an exported file
+independently of torch."""
 import numpy as np
 import onnx
 from onnx import numpy_helper
@@ -68,6 +69,10 @@ def run(model_bytes_or_proto, x):
             r = np.where(ins[0] >= 0.0, ins[0], a.get("alpha", 0.01) * ins[0])
         elif op == "Add":
             r = ins[0] + ins[1]
+        elif op == "Mul":
+            r = ins[0] * ins[1]
+        elif op == "Constant":
+            r = numpy_helper.to_array(a["value"]).astype(np.float64)
         elif op == "Identity":
             r = ins[0]
         else:

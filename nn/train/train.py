@@ -115,12 +115,12 @@ def make_batch(patches, rng, degrade):
             img = img[:, ::-1]
         gain = rng.uniform(0.55, 1.1) if rng.random() < 0.4 else 1.0
         clean[i] = np.clip(img * gain, 0.0, 1.0)
-    noisy = degrade(clean, rng)
+    noisy, levels = degrade(clean, rng)
     # a random crop, taken after the degradation so that JPEG blocks fall at every offset
     y, x = rng.integers(0, clean.shape[1] - CROP + 1, 2)
     clean = np.ascontiguousarray(clean[:, y:y + CROP, x:x + CROP])
     noisy = np.ascontiguousarray(noisy[:, y:y + CROP, x:x + CROP])
-    return noisy, clean
+    return noisy, clean, levels
 
 
 def batch_worker(model, rng_state, queue):
@@ -133,8 +133,19 @@ def batch_worker(model, rng_state, queue):
     rng.bit_generator.state = rng_state
     degrade = DEGRADE[model]
     while True:
-        noisy, clean = make_batch(patches, rng, degrade)
-        queue.put((noisy, clean, rng.bit_generator.state))
+        noisy, clean, levels = make_batch(patches, rng, degrade)
+        queue.put((noisy, clean, levels, rng.bit_generator.state))
+
+
+def batch_loss(out, clean, squared, levels=None):
+    """The mean L1 or squared error; with per-sample noise levels, a mean weighted by (25 / sigma) for L1 and
+    (25 / sigma)^2 for the squared error, which evens out what each noise level asks of the network."""
+    diff = out - clean
+    per_sample = (diff * diff if squared else diff.abs()).mean(dim=(1, 2, 3))
+    if levels is None:
+        return per_sample.mean()
+    w = torch.from_numpy((25.0 / levels) ** (2 if squared else 1)).to(per_sample.dtype)
+    return (per_sample * w).sum() / w.sum()
 
 
 def to_tensor(a):
@@ -155,6 +166,9 @@ def main():
                     help="channels of the three levels; a narrower checkpoint is widened to them")
     ap.add_argument("--anneal", action="store_true",
                     help="cosine learning rate over this run's wall time instead of the step schedule")
+    ap.add_argument("--level-weight", action="store_true",
+                    help="weight each sample's loss by its noise level: 1/sigma for L1, 1/sigma^2 for L2, so that "
+                         "the high sigmas, whose errors are largest, do not take the network's whole effort")
     ap.add_argument("--save-every", type=float, default=4.0, help="minutes between checkpoints")
     args = ap.parse_args()
 
@@ -181,7 +195,7 @@ def main():
     queue = mp.get_context("fork").Queue(maxsize=6)
     worker = mp.get_context("fork").Process(target=batch_worker, args=(args.model, rng_state, queue), daemon=True)
     worker.start()
-    loss_fn = F.mse_loss if (args.loss or LOSSES[args.model]) == "l2" else F.l1_loss
+    squared = (args.loss or LOSSES[args.model]) == "l2"
     # SIGTERM and SIGINT end the run at the next step, with a checkpoint
     stop = []
     for sig in (signal.SIGTERM, signal.SIGINT):
@@ -202,10 +216,10 @@ def main():
             lr = learning_rate(step, args.lr, restart)
         for g in opt.param_groups:
             g["lr"] = lr
-        noisy, clean, rng_state = queue.get()
+        noisy, clean, levels, rng_state = queue.get()
         noisy, clean = to_tensor(noisy), to_tensor(clean)
         out = net(noisy)
-        loss = loss_fn(out, clean)
+        loss = batch_loss(out, clean, squared, levels if args.level_weight else None)
         opt.zero_grad(set_to_none=True)
         # A batch whose loss jumps far above the running mean is skipped: one such step can wreck the
         # optimiser's moments and throw the network far off.
