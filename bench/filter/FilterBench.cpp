@@ -149,7 +149,6 @@ int main(int argc, char** argv)
     }
     const double spread = slowest / fastest - 1.0;
     std::printf("time per MP, best of %d to 24 runs per size: slowest %.0f%% above fastest (target <= 15%%: %s)\n",
-                FlatnessRuns,
-                spread * 100.0, spread <= 0.15 ? "PASS" : "FAIL");
+                FlatnessRuns, spread * 100.0, spread <= 0.15 ? "PASS" : "FAIL");
     return 0;
 }

@@ -74,8 +74,7 @@ def load_net(model):
     return net, st["step"], st.get("seconds", 0.0)
 
 
-def export_bytes(net, transpose_mean):
-    wrapper = NHWCWrapper(net, transpose_mean).eval()
+def export_bytes(wrapper):
     buf = io.BytesIO()
     Up2.export_mode = True  # the graph holds real ConvTranspose nodes
     with torch.no_grad():
@@ -87,7 +86,7 @@ def export_bytes(net, transpose_mean):
     return buf.getvalue()
 
 
-def verify_graph(plain, net, transpose_mean):
+def verify_graph(plain, wrapper):
     proto = onnx.load_from_string(plain)
     onnx.checker.check_model(proto, full_check=True)
     inp, out = proto.graph.input[0], proto.graph.output[0]
@@ -101,7 +100,7 @@ def verify_graph(plain, net, transpose_mean):
     for h, w in ((64, 64), (48, 80)):
         x = rng.random((1, h, w, 3), dtype=np.float32)
         with torch.no_grad():
-            ref = NHWCWrapper(net, transpose_mean)(torch.from_numpy(x)).numpy()
+            ref = wrapper(torch.from_numpy(x)).numpy()
         got = onnx_eval.run(proto, x)
         assert got.shape == x.shape, got.shape
         worst = max(worst, float(np.abs(got - ref).max()))
@@ -118,8 +117,9 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for model in args.model or ["low", "hard", "jpeg"]:
         net, step, seconds = load_net(model)
-        plain = export_bytes(net, TRANSPOSE_MEAN[model])
-        worst = verify_graph(plain, net, TRANSPOSE_MEAN[model])
+        wrapper = NHWCWrapper(net, TRANSPOSE_MEAN[model]).eval()
+        plain = export_bytes(wrapper)
+        worst = verify_graph(plain, wrapper)
         data = encipher(plain, key, iv)
         assert decipher(data, key, iv) == plain
         assert len(data) % 16 == 0 and not looks_plain(data)
