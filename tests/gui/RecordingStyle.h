@@ -13,6 +13,8 @@ class RecordingStyle : public QProxyStyle
 public:
     // Called with the element number and the option of every custom element asked for.
     std::function<void(int element, const QStyleOption* option)> onCustom;
+    // Called with every complex control, Qt's own included, before it is drawn.
+    std::function<void(int control, const QStyleOptionComplex* option)> onComplex;
     int customCalls = 0;
 
     RecordingStyle()
@@ -37,6 +39,8 @@ public:
     void drawComplexControl(ComplexControl c, const QStyleOptionComplex* o, QPainter* p,
                             const QWidget* w) const override
     {
+        if (onComplex)
+            onComplex(c, o);
         if (c >= CC_CustomBase)
             record(c, o);
         else
