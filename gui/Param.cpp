@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kTickMs = 32;
 constexpr int kRestTicks = 8;
-// The longest slider a double row builds: its position count must stay an int.
-constexpr double kLongestSlider = double(std::numeric_limits<int>::max() - 1);
 
 double roundHalfAway(double x)
 {
@@ -455,22 +453,10 @@ void ParamDbl::setDecimals(int decimals)
     core->box->setSingleStep(std::pow(10.0, -d));
 }
 
-namespace {
-
-// The slider length for a span shown with d decimals: one position per step of the last decimal,
-// held within int however many decimals the box shows.
-int sliderLength(double span, int decimals)
-{
-    const double length = span * std::pow(10.0, decimals);
-    return int(std::lround(std::clamp(length, 0.0, kLongestSlider)));
-}
-
-} // namespace
-
 void ParamDbl::setRange(double minimum, double maximum)
 {
     GeneralSlider* s = form->slider;
-    s->setRange(0, sliderLength(maximum - minimum, core->box->decimals()));
+    s->setRange(0, detail::doubleSliderLength(maximum - minimum, core->box->decimals()));
     core->scale = std::make_unique<ParamDblDrawingScale>(s->maximum() - s->minimum() + 1, (maximum - minimum) + 1,
                                                          minimum);
     core->box->spinBox()->setRange(minimum, maximum);
@@ -479,7 +465,7 @@ void ParamDbl::setRange(double minimum, double maximum)
 void ParamDbl::setRangeNonLinear(double minimum, double maximum, double middle)
 {
     GeneralSlider* s = form->slider;
-    s->setRange(0, sliderLength(2 * (middle - minimum), core->box->decimals()));
+    s->setRange(0, detail::doubleSliderLength(2 * (middle - minimum), core->box->decimals()));
     s->setInvertedAppearance(true);
     core->scale = std::make_unique<NonLinearDbl>(s->maximum() - s->minimum() + 1, (maximum - minimum) + 1, minimum,
                                                  middle, nonLinearExponent(minimum, maximum, middle));

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Qorva::GUI::detail {
 
@@ -24,6 +26,13 @@ void focusAndSelectAll(QAbstractSpinBox* spinBox)
 {
     spinBox->setFocus(Qt::OtherFocusReason);
     spinBox->selectAll();
+}
+
+int doubleSliderLength(double span, int decimals)
+{
+    constexpr double longest = double(std::numeric_limits<int>::max() - 1);
+    const double length = span * std::pow(10.0, decimals);
+    return int(std::lround(std::clamp(length, 0.0, longest)));
 }
 
 bool rowIsSilent(const QWidget* row)

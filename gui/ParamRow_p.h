@@ -19,6 +19,10 @@ bool shouldHandFocus(const QWidget* row, const QWidget* spinBox, const QWidget* 
 // Gives the spin box keyboard focus and selects all of its text.
 void focusAndSelectAll(QAbstractSpinBox* spinBox);
 
+// The slider length for a double span shown with the given decimals: one position per step of the
+// last decimal, held within int (and its position count with it) however many decimals there are.
+int doubleSliderLength(double span, int decimals);
+
 // A row that is disabled or has its signals blocked reports nothing.
 bool rowIsSilent(const QWidget* row);
 
