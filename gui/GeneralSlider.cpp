@@ -2,7 +2,7 @@
 
 #include "cmm/CMMProcessing.h"
 #include "cmm/cManagerCMM_Profile.h"
-#include "gui/StyleAccess_p.h"
+#include "gui/StyleScale.h"
 #include "gui/StyleOptions.h"
 
 #include <QLinearGradient>
@@ -188,13 +188,13 @@ void GeneralSlider::OnReleasedValue()
 ColorSliderNew::ColorSliderNew(QWidget* parent)
     : GeneralSlider(parent)
 {
-    halfHandle = int(detail::uiScale() * 5);
+    halfHandle = int(Qorva::Style::scale() * 5);
 }
 
 bool ColorSliderNew::event(QEvent* e)
 {
     if (e->type() == QEvent::StyleChange) {
-        halfHandle = int(detail::uiScale() * 5);
+        halfHandle = int(Qorva::Style::scale() * 5);
         update();
     }
     return QSlider::event(e);

@@ -3,7 +3,7 @@
 #include "gui/GeneralSlider.h"
 #include "gui/ParamRow_p.h"
 #include "gui/QorvaSpinBox.h"
-#include "gui/StyleAccess_p.h"
+#include "gui/StyleFactory.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -196,13 +196,13 @@ struct ParamForm {
         slider->setFocusPolicy(Qt::NoFocus);
         verticalLayout->addWidget(slider);
         labelSuffix->clear();
-        box->setMinimumWidth(detail::paramSpinBoxWidth());
+        box->setMinimumWidth(Qorva::GUI::detail::paramSpinBoxWidth());
         return box;
     }
 
     void setSuffix(QWidget* box, const QString& s) const
     {
-        if (detail::productUsesDarkLook()) {
+        if (Qorva::Style::productUsesDarkLook()) {
             box->setProperty("suffix", QString(QLatin1Char(' ') + s));
             labelSuffix->clear();
         } else {
@@ -212,7 +212,7 @@ struct ParamForm {
 
     QString suffix(const QWidget* box) const
     {
-        if (detail::productUsesDarkLook())
+        if (Qorva::Style::productUsesDarkLook())
             return box->property("suffix").toString().mid(1);
         return labelSuffix->text().mid(2);
     }

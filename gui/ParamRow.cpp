@@ -1,5 +1,8 @@
 #include "gui/ParamRow_p.h"
 
+#include "gui/StyleOptions.h"
+
+#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCursor>
 #include <QWidget>
@@ -33,6 +36,11 @@ int doubleSliderLength(double span, int decimals)
     constexpr double longest = double(std::numeric_limits<int>::max() - 1);
     const double length = span * std::pow(10.0, decimals);
     return int(std::lround(std::clamp(length, 0.0, longest)));
+}
+
+int paramSpinBoxWidth()
+{
+    return QApplication::style()->pixelMetric(Style::pm(Style::PM_ParamSpinBoxWidth));
 }
 
 bool rowIsSilent(const QWidget* row)

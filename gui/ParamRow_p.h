@@ -23,6 +23,9 @@ void focusAndSelectAll(QAbstractSpinBox* spinBox);
 // last decimal, held within int (and its position count with it) however many decimals there are.
 int doubleSliderLength(double span, int decimals);
 
+// The minimum width the application style gives a parameter row's spin box.
+int paramSpinBoxWidth();
+
 // A row that is disabled or has its signals blocked reports nothing.
 bool rowIsSilent(const QWidget* row);
 

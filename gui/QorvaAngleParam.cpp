@@ -1,7 +1,10 @@
 #include "gui/QorvaAngleParam.h"
 
 #include "app/SignalsBlocker.h"
-#include "gui/StyleAccess_p.h"
+#include "gui/ParamRow_p.h"
+#include "gui/StyleFactory.h"
+#include "gui/StylePalette.h"
+#include "gui/StyleScale.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -20,6 +23,9 @@ namespace Qorva::GUI {
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
+// Extended palette roles of the dark-shadow dial.
+constexpr int kSpinBoxBackgroundColor = 83;
+constexpr int kComboBoxFrameColor = 86;
 
 int roundHalfAway(double x)
 {
@@ -55,7 +61,7 @@ void QorvaAngle::setValue(int val)
 
 QSize QorvaAngle::sizeHint() const
 {
-    const int n = qRound(detail::uiScale() * 20);
+    const int n = qRound(Qorva::Style::scale() * 20);
     return { 2 * n + 1, 2 * n + 1 };
 }
 
@@ -127,10 +133,10 @@ void QorvaAngle::paintEvent(QPaintEvent* e)
     const QPointF c = g.centre;
     const double r = g.radius;
     painter.setRenderHint(QPainter::Antialiasing);
-    if (detail::isDarkShadow()) {
+    if (Qorva::Style::isDarkShadow()) {
         painter.save();
-        const QColor face = detail::extendedColor(detail::RoleSpinBoxBackgroundColor, QColor());
-        painter.setPen(detail::extendedColor(detail::RoleComboBoxFrameColor, QColor()));
+        const QColor face = Qorva::Style::extendedColor(kSpinBoxBackgroundColor, QColor());
+        painter.setPen(Qorva::Style::extendedColor(kComboBoxFrameColor, QColor()));
         painter.setBrush(face);
         painter.drawEllipse(c, r + 1, r + 1);
 
@@ -171,7 +177,7 @@ void QorvaAngle::paintEvent(QPaintEvent* e)
         painter.drawLine(point(e1), c);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
-    const double hub = 2 * detail::uiScale();
+    const double hub = 2 * Qorva::Style::scale();
     painter.drawEllipse(c, hub, hub);
 }
 

@@ -1,7 +1,8 @@
 #include "gui/QorvaDualParam.h"
 
 #include "app/SignalsBlocker.h"
-#include "gui/StyleAccess_p.h"
+#include "gui/StyleFactory.h"
+#include "gui/StyleScale.h"
 #include "gui/StyleOptions.h"
 
 #include <QBoxLayout>
@@ -26,7 +27,7 @@ QorvaDualSlider::QorvaDualSlider(QWidget* parent)
     : QWidget(parent)
 {
     setMouseTracking(true);
-    Qorva::GUI::detail::setIgnoreScale(this, true, false);
+    Qorva::Style::setIgnoreScale(this, true, false);
     takeMetrics();
 }
 
@@ -351,7 +352,7 @@ void QorvaDualSlider::paintEvent(QPaintEvent*)
     option.leftHovered = hoverPart == LeftHandle;
     option.leftPressed = pressedPart == LeftHandle;
     option.handleWidth = handleWidth;
-    option.grooveInset = int(Qorva::GUI::detail::uiScale());
+    option.grooveInset = int(Qorva::Style::scale());
     style()->drawComplexControl(Qorva::Style::cc(Qorva::Style::CC_DualSlider), &option, &painter, this);
 }
 
@@ -578,7 +579,7 @@ void QorvaDualParam::setMinimumDistance(int d)
 
 void QorvaDualParam::updateSpinBoxWidths()
 {
-    if (!Qorva::GUI::detail::isModern())
+    if (!Qorva::Style::isModern())
         return;
     const int n = std::max(QString::number(form->minValue->minimum()).size(),
                            QString::number(form->maxValue->maximum()).size());

@@ -3,7 +3,6 @@
 #include "app/SignalsBlocker.h"
 #include "gui/ParamRow_p.h"
 #include "gui/SkinnedSlider.h"
-#include "gui/StyleAccess_p.h"
 
 #include <QBoxLayout>
 #include <QDoubleSpinBox>

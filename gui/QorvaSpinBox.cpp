@@ -1,6 +1,7 @@
 #include "gui/QorvaSpinBox.h"
 
-#include "gui/StyleAccess_p.h"
+#include "gui/StyleIcons.h"
+#include "gui/StyleScale.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -219,9 +220,9 @@ struct QuellorCursors {
 QuellorCursors& quellorCursors()
 {
     static QuellorCursors cursors;
-    const double scale = Qorva::GUI::detail::uiScale();
+    const double scale = Qorva::Style::scale();
     if (!cursors.loaded || cursors.loadedScale != scale) {
-        cursors.slider = Qorva::GUI::detail::loadCursor("slider_cursor.svg", 18, 6);
+        cursors.slider = Qorva::Style::loadCursor("slider_cursor.svg", 18, 6);
         cursors.loaded = !cursors.slider.pixmap().isNull();
         cursors.loadedScale = scale;
     }

@@ -20,6 +20,19 @@ class QLayoutItem;
 
 namespace Qorva::Style {
 
+// Own pixel metrics the kit's widgets ask for, offsets from QStyle::PM_CustomBase.
+enum PixelMetricEx : unsigned {
+    // Gap between an anchored run of a line dock and its scrolled items.
+    PM_LineDockAnchorGap = QStyle::PM_CustomBase + 3,
+    // Contents margins of a line dock, asked with a LineDockStyleOption.
+    PM_LineDockMarginLeft = QStyle::PM_CustomBase + 4,
+    PM_LineDockMarginTop = QStyle::PM_CustomBase + 5,
+    PM_LineDockMarginRight = QStyle::PM_CustomBase + 6,
+    PM_LineDockMarginBottom = QStyle::PM_CustomBase + 7,
+    // Minimum width of a parameter row's spin box, asked without option or widget.
+    PM_ParamSpinBoxWidth = QStyle::PM_CustomBase + 24,
+};
+
 // Own primitive elements, offsets from QStyle::PE_CustomBase.
 enum PrimitiveElementEx : unsigned {
     PE_ItemViewBackground = QStyle::PE_CustomBase + 1,
@@ -57,9 +70,24 @@ enum ComplexControlEx : unsigned {
 };
 
 // Helpers for asking a style for an own element with Qt's enum types.
+constexpr QStyle::PixelMetric pm(PixelMetricEx e) { return QStyle::PixelMetric(e); }
 constexpr QStyle::PrimitiveElement pe(PrimitiveElementEx e) { return QStyle::PrimitiveElement(e); }
 constexpr QStyle::ControlElement ce(ControlElementEx e) { return QStyle::ControlElement(e); }
 constexpr QStyle::ComplexControl cc(ComplexControlEx e) { return QStyle::ComplexControl(e); }
+
+// The line dock option the classic metrics read (after the complex fields the dock area, the
+// four layout margins and the orientation). The line dock itself draws and asks with
+// Qorva::GUI::LineDockStyleOption below; the two meet when the line dock joins the library.
+struct StyleOptionLineDock : QStyleOptionComplex
+{
+    enum { Type = SO_ComplexCustomBase + 1 };
+    enum { Version = 1 };
+    StyleOptionLineDock() : QStyleOptionComplex(Version, Type) {}
+
+    int dockArea = 0;
+    int margins[4] = {0, 0, 0, 0};
+    int orientation = 0;
+};
 
 } // namespace Qorva::Style
 

@@ -1,0 +1,98 @@
+#pragma once
+// Helpers of the style tests: installing a look, an isolated settings store, and catching the
+// warnings the styles write.
+#include "app/AppSettings.h"
+#include "gui/QorvaStyle.h"
+#include "gui/StyleFactory.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMutex>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <memory>
+
+namespace StyleTest {
+
+// Installs the named look without the screen cap of setScale; the scale is set directly.
+inline Qorva::Style::QorvaStyle* installLook(const QString& name, double scale = 1.0)
+{
+    QStyle* style = Qorva::Style::createStyle(name);
+    QApplication::setStyle(style);
+    auto* qorva = qobject_cast<Qorva::Style::QorvaStyle*>(style);
+    if (qorva)
+        qorva->setScaleFactor(scale);
+    return qorva;
+}
+
+// The application's settings in a temporary INI file for the life of the object.
+class ScopedSettings
+{
+public:
+    ScopedSettings() : settings(dir.filePath("settings.ini"), QSettings::IniFormat), store(&settings)
+    {
+        Qorva::setApplicationSettings(&store);
+    }
+    ~ScopedSettings() { Qorva::setApplicationSettings(nullptr); }
+    void set(const QString& key, const QVariant& value) { store.setValue(key, value); }
+
+private:
+    QTemporaryDir dir;
+    QSettings settings;
+    Qorva::TSettings<QSettings> store;
+};
+
+// Collects every message written while it lives.
+class MessageCatcher
+{
+public:
+    MessageCatcher() { previous = qInstallMessageHandler(&MessageCatcher::handler); current() = this; }
+    ~MessageCatcher()
+    {
+        qInstallMessageHandler(previous);
+        current() = nullptr;
+    }
+    int count(const QString& text) const
+    {
+        int n = 0;
+        for (const QString& m : messages)
+            n += m.contains(text) ? 1 : 0;
+        return n;
+    }
+    QStringList messages;
+
+private:
+    static MessageCatcher*& current()
+    {
+        static MessageCatcher* c = nullptr;
+        return c;
+    }
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (current())
+            current()->messages << message;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+// The English texts of the interface, as the program installs them.
+class ScopedEnglish
+{
+public:
+    ScopedEnglish()
+    {
+        Qorva::Style::registerStyleResources();
+        loaded = translator.load(QStringLiteral(":/translations/gui_en.qm"));
+        QCoreApplication::installTranslator(&translator);
+    }
+    ~ScopedEnglish() { QCoreApplication::removeTranslator(&translator); }
+    bool loaded = false;
+
+private:
+    QTranslator translator;
+};
+
+} // namespace StyleTest
