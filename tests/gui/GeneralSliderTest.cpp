@@ -120,6 +120,23 @@ TEST(GeneralSlider, GrooveBrushFollowsTheColours)
     EXPECT_TRUE(rig.seen.state.testFlag(QStyle::State_Horizontal));
 }
 
+TEST(GeneralSlider, ManagedColoursOnAnSRGBScreenStayAsTheyAre)
+{
+    GeneralRig rig;
+    rig.slider->setColorsManaged({ QColor(200, 30, 10), QColor(0, 120, 250) });
+    rig.slider->grab();
+    ASSERT_EQ(rig.seen.grooveBrush.style(), Qt::LinearGradientPattern);
+    const QGradientStops stops = rig.seen.grooveBrush.gradient()->stops();
+    ASSERT_EQ(stops.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QColor want = i == 0 ? QColor(200, 30, 10) : QColor(0, 120, 250);
+        EXPECT_NEAR(stops[i].second.red(), want.red(), 1);
+        EXPECT_NEAR(stops[i].second.green(), want.green(), 1);
+        EXPECT_NEAR(stops[i].second.blue(), want.blue(), 1);
+        EXPECT_EQ(stops[i].second.alpha(), 255);
+    }
+}
+
 TEST(ColorSliderNew, HandsTheStyleItsHandlePositionAndHalfHandle)
 {
     QWidget window;
