@@ -73,10 +73,9 @@ int main(int argc, char** argv)
             std::unique_ptr<QWidget> panel(page.build());
             panel->setAutoFillBackground(true);
             panel->adjustSize();
-            panel->show();
+            // Rendered without being shown: grab lays the panel out and sends it its resize
+            // events, and no window takes the focus (no text cursor in the pictures).
             QCoreApplication::processEvents();
-            if (QWidget* focus = QApplication::focusWidget())
-                focus->clearFocus(); // no text cursor in the pictures
             const QString file = out.filePath(QString("%1_%2_%3.png").arg(look).arg(scale).arg(page.name));
             if (!panel->grab().save(file)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
