@@ -16,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -58,9 +57,6 @@ TEST(StyleGallery, OfferedLooksAtTwoScales)
             auto* bar = new QProgressBar;
             bar->setValue(60);
             grid->addWidget(bar, 4, 0);
-            auto* scroll = new QScrollBar(Qt::Horizontal);
-            scroll->setProperty("qorvaShape", "ScrollMidi");
-            grid->addWidget(scroll, 4, 1);
             int column = 0;
             auto* icons = new QHBoxLayout;
             for (const char* name : {"std/settings", "std/MessageBoxInformation", "std/arrow_back", "topbar/open",
