@@ -30,6 +30,8 @@
 #include <QToolBox>
 #include <QToolButton>
 
+#include <algorithm>
+
 static void initStyleResources()
 {
     Q_INIT_RESOURCE(styles);

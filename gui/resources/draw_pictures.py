@@ -165,8 +165,6 @@ def draw_style_folder(style, full):
     for folder in ["components", "topbar"]:
         for state in ["normal", "disabled", "checked"]:
             write(base + f"{folder}/arrow_down-{state}.svg", glyph(look, "arrow_down", state))
-    if not full:
-        return
     write(base + "components/add-normal.svg", glyph(look, "add"))
     write(base + "topbar/open-normal.svg", glyph(look, "open"))
     write(base + "tools/hand-normal.svg", glyph(look, "hand"))
@@ -175,6 +173,8 @@ def draw_style_folder(style, full):
         write(base + f"other/{name}-normal.svg", glyph(look, name))
     for name in ["palette-button-minus", "palette-button-plus"]:
         write(base + f"skin/{name}-normal.svg", glyph(look, name))
+    if not full:
+        return  # the raster skins below are recoloured by the styles: one copy serves every look
 
     # Size grip: three diagonal rows of dots, 16 x 16 (the style reads its height less 5).
     for suffix, colour in [("", look["soft"]), ("-hover", look["accent"]), ("-clicked", look["ink"]),

@@ -33,6 +33,7 @@ QString outputPath(const QString& name)
 
 TEST(StyleGallery, OfferedLooksAtTwoScales)
 {
+    StyleTest::ScopedEnglish english;
     for (const char* look : {"ModernDarkShadow", "ModernLightShadow", "ModernMidShadow"}) {
         for (double s : {1.0, 1.5}) {
             StyleTest::installLook(look, s);
