@@ -30,6 +30,8 @@
 #include <QToolBox>
 #include <QToolButton>
 
+#include <algorithm>
+
 static void initStyleResources()
 {
     Q_INIT_RESOURCE(styles);
@@ -381,7 +383,10 @@ bool QorvaStyle::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Destroy:
     case QEvent::Hide: {
         const bool hadBars = !m_animatedBars.isEmpty();
-        m_animatedBars.removeAll(static_cast<QProgressBar*>(watched));
+        // Compared as objects: the watched one may be no progress bar, or one being destroyed.
+        m_animatedBars.erase(std::remove_if(m_animatedBars.begin(), m_animatedBars.end(),
+                                            [watched](QProgressBar* bar) { return static_cast<QObject*>(bar) == watched; }),
+                             m_animatedBars.end());
         if (hadBars && m_animatedBars.isEmpty() && m_animationTimer) {
             killTimer(m_animationTimer);
             m_animationTimer = 0;

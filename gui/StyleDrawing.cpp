@@ -265,7 +265,7 @@ void qDrawStylePanel(QPainter* painter, const QRect& rect, const QPalette& palet
         return;
     }
     if (w < 0 || h < 0 || lineWidth < 0)
-        qWarning("qDrawStylePanel: Invalid parameters");
+        qCWarning(lcStyle(), "qDrawStylePanel: Invalid parameters");
 
     const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const bool rescaled = !qFuzzyCompare(ratio, 1.0);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include <algorithm>
+
 namespace Qorva::Style {
 
 QStyle* createStyle(const QString& name)

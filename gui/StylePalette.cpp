@@ -1,5 +1,7 @@
 #include "gui/StylePalette.h"
 
+#include "gui/StyleIcons.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
@@ -160,7 +162,8 @@ ExtendedPalette readExtendedPalette(QXmlStreamReader& reader, const ExtendedPale
             color = QColor(parts[0], parts[1], parts[2], parts[3]);
         else
             return;
-        result.insert(role, color.rgba());
+        // A number outside 0..255 leaves the colour invalid: stored as opaque black.
+        result.insert(role, color.isValid() ? color.rgba() : qRgba(0, 0, 0, 255));
     });
     return ok ? result : base;
 }
@@ -191,14 +194,14 @@ void readPaletteFile(const QString& path, const char* kind, Result& into, Read r
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() > kMaxPaletteFileBytes) {
-        qWarning() << qPrintable(QStringLiteral("Can not find %1 palette file:").arg(QLatin1String(kind))) << path;
+        qCWarning(lcStyle()) << qPrintable(QStringLiteral("Can not find %1 palette file:").arg(QLatin1String(kind))) << path;
         return;
     }
     QXmlStreamReader reader(&file);
     try {
         into = read(reader);
     } catch (const std::exception&) {
-        qWarning() << qPrintable(QStringLiteral("Can not parse %1 palette file:").arg(QLatin1String(kind))) << path;
+        qCWarning(lcStyle()) << qPrintable(QStringLiteral("Can not parse %1 palette file:").arg(QLatin1String(kind))) << path;
     }
 }
 

@@ -165,8 +165,6 @@ def draw_style_folder(style, full):
     for folder in ["components", "topbar"]:
         for state in ["normal", "disabled", "checked"]:
             write(base + f"{folder}/arrow_down-{state}.svg", glyph(look, "arrow_down", state))
-    if not full:
-        return
     write(base + "components/add-normal.svg", glyph(look, "add"))
     write(base + "topbar/open-normal.svg", glyph(look, "open"))
     write(base + "tools/hand-normal.svg", glyph(look, "hand"))
@@ -175,6 +173,8 @@ def draw_style_folder(style, full):
         write(base + f"other/{name}-normal.svg", glyph(look, name))
     for name in ["palette-button-minus", "palette-button-plus"]:
         write(base + f"skin/{name}-normal.svg", glyph(look, name))
+    if not full:
+        return  # the raster skins below are recoloured by the styles: one copy serves every look
 
     # Size grip: three diagonal rows of dots, 16 x 16 (the style reads its height less 5).
     for suffix, colour in [("", look["soft"]), ("-hover", look["accent"]), ("-clicked", look["ink"]),
@@ -235,17 +235,20 @@ def draw_cursors():
         return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
 
     def hand(closed):
+        # Palm with four fingers (curled when closed) and a thumb, white with a black outline.
+        def inside(x, y):
+            palm = 6 <= x <= 18 and 11 <= y <= 20 and not (x == 6 and y == 20) and not (x == 18 and y == 20)
+            top = 9 if closed else 3
+            fingers = any(fx <= x <= fx + 2 and top <= y <= 11 for fx in (7, 10, 13, 16) if fx + 2 <= 18)
+            thumb = (3 <= x <= 6 and 12 - (0 if closed else 3) <= y <= 15 and x + y >= 14)
+            return palm or fingers or thumb
+
         def px(x, y):
-            inside = (6 <= x <= 17 and (12 if closed else 10) <= y <= 20)
-            if not closed:
-                inside |= any(fx <= x <= fx + 1 and 3 <= y <= 10 for fx in (7, 10, 13, 16))
-            else:
-                inside |= any(fx <= x <= fx + 1 and 9 <= y <= 12 for fx in (7, 10, 13, 16))
-            edge = inside and not all(
-                (6 <= x + dx <= 17 and (12 if closed else 10) <= y + dy <= 20) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
-            if not inside:
+            if not inside(x, y):
                 return (0, 0, 0, 0)
-            return (0, 0, 0, 255) if edge else (255, 255, 255, 255)
+            edge = any(not inside(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+            gap = not closed and y < 11 and x in (9, 12, 15)
+            return (0, 0, 0, 255) if edge or gap else (255, 255, 255, 255)
         return px
 
     def zoom(sign):

@@ -201,3 +201,50 @@ TEST(TabGeometry, TextRectLeavesTheMarginsAndTheIcon)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TabGeometry, ButtonsKeepTheirMarginOnEveryShape)
+{
+    auto* style = StyleTest::installLook("QorvaStyle", 1.0);
+    QStyleOptionTab tab;
+    tab.rect = QRect(10, 0, 100, 24);
+    tab.leftButtonSize = QSize(8, 8);
+    tab.rightButtonSize = QSize(10, 10);
+    tab.shape = QTabBar::RoundedNorth;
+    EXPECT_EQ(style->subElementRect(QStyle::SE_TabBarTabLeftButton, &tab), QRect(14, 8, 8, 8));
+    EXPECT_EQ(style->subElementRect(QStyle::SE_TabBarTabRightButton, &tab), QRect(109 - 10 - 4, 7, 10, 10));
+    tab.shape = QTabBar::RoundedWest;
+    tab.rect = QRect(0, 10, 24, 100);
+    EXPECT_EQ(style->subElementRect(QStyle::SE_TabBarTabLeftButton, &tab), QRect(8, 10 + 100 - 4 - 8, 8, 8));
+    EXPECT_EQ(style->subElementRect(QStyle::SE_TabBarTabRightButton, &tab), QRect(7, 14, 10, 10));
+    tab.shape = QTabBar::RoundedEast;
+    EXPECT_EQ(style->subElementRect(QStyle::SE_TabBarTabLeftButton, &tab), QRect(8, 14, 8, 8));
+}
+
+TEST(SubElements, ToolBarHandleAndTabWidgetContents)
+{
+    auto* style = StyleTest::installLook("QorvaStyle", 1.0);
+    QWidget widget;
+    widget.setContentsMargins(1, 2, 3, 4);
+    QStyleOption option;
+    option.rect = QRect(0, 0, 100, 30);
+    option.state = QStyle::State_Horizontal;
+    EXPECT_EQ(style->subElementRect(QStyle::SE_ToolBarHandle, &option, &widget), rectFromCorners(1, 2, 9, 2 + 29 - 4));
+    option.state = QStyle::State_None;
+    EXPECT_EQ(style->subElementRect(QStyle::SE_ToolBarHandle, &option, &widget), rectFromCorners(1, 2, 1 + 99 - 3, 10));
+    option.version = 0;
+    EXPECT_TRUE(style->subElementRect(QStyle::SE_ToolBarHandle, &option, &widget).isNull());
+
+    QStyleOptionTabWidgetFrame frame;
+    frame.rect = QRect(0, 0, 200, 100);
+    frame.lineWidth = 1;
+    const QRect pane = style->QCommonStyle::subElementRect(QStyle::SE_TabWidgetTabPane, &frame);
+    EXPECT_EQ(style->subElementRect(QStyle::SE_TabWidgetTabContents, &frame), pane.adjusted(2, 2, -2, -2));
+    widget.setProperty("qorvaShape", "ScrollOver");
+    EXPECT_EQ(style->subElementRect(QStyle::SE_TabWidgetTabContents, &frame, &widget), pane.adjusted(0, 1, 0, 0));
+    frame.lineWidth = 0;
+    EXPECT_EQ(style->subElementRect(QStyle::SE_TabWidgetTabContents, &frame), pane);
+}
+
+} // namespace

@@ -4,6 +4,9 @@
 #include "gui/StyleFactory.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace Qorva::Style;
@@ -160,6 +163,30 @@ TEST(ScaleCombo, OffersQuarterThenHalfStepsUpToTheMaximum)
     settings.set("UIScale", 1.3); // matches no item
     fillScaleCombo(&combo, 3.0);
     EXPECT_EQ(combo.currentText(), QString("Auto"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(StyleResources, InterfaceFontsAndPicturesAreEmbedded)
+{
+    Qorva::Style::registerStyleResources();
+    for (const char* face : {":/fonts/Roboto-Regular.ttf", ":/fonts/Roboto-Bold.ttf"}) {
+        const int id = QFontDatabase::addApplicationFont(face);
+        ASSERT_GE(id, 0) << face;
+        EXPECT_EQ(QFontDatabase::applicationFontFamilies(id), QStringList({"Roboto"})) << face;
+    }
+    // The base folder ends every fallback chain: it holds every picture the drawing code names.
+    for (const char* name : {"skin/toolbar-handle.png", "skin/toolbar-handle-simple.png",
+                             "skin/win/statusbar-resizeico.png", "skin/checkbox-partial-disabled.svg",
+                             "skin/top-icon-restoresize-normal-disabled.svg", "std/MessageBoxQuestion-normal.svg",
+                             "other/guide_a-normal.svg", "Docking/expander-normal.svg"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/Styles/QorvaStyle/") + name)) << name;
+    EXPECT_EQ(QImage(":/Styles/QorvaStyle/skin/toolbar-handle.png").format(), QImage::Format_Indexed8);
+    for (const char* cursor : {"HandOpen.png", "HandClose.png", "ZoomIn.png", "ZoomOut.png", "ZoomNone.png",
+                               "rotate_cursor.svg", "copy_rotate_cursor.svg", "size_ver_copy_cursor.svg"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/cursors/") + cursor)) << cursor;
 }
 
 } // namespace

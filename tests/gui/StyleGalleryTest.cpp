@@ -16,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -34,6 +33,7 @@ QString outputPath(const QString& name)
 
 TEST(StyleGallery, OfferedLooksAtTwoScales)
 {
+    StyleTest::ScopedEnglish english;
     for (const char* look : {"ModernDarkShadow", "ModernLightShadow", "ModernMidShadow"}) {
         for (double s : {1.0, 1.5}) {
             StyleTest::installLook(look, s);
@@ -58,9 +58,6 @@ TEST(StyleGallery, OfferedLooksAtTwoScales)
             auto* bar = new QProgressBar;
             bar->setValue(60);
             grid->addWidget(bar, 4, 0);
-            auto* scroll = new QScrollBar(Qt::Horizontal);
-            scroll->setProperty("qorvaShape", "ScrollMidi");
-            grid->addWidget(scroll, 4, 1);
             int column = 0;
             auto* icons = new QHBoxLayout;
             for (const char* name : {"std/settings", "std/MessageBoxInformation", "std/arrow_back", "topbar/open",

@@ -98,6 +98,7 @@ TEST(PaletteReaders, WrongDocumentTypeThrowsAndMalformedXmlGivesTheBase)
 
 TEST(ExtendedPaletteReader, ThreeOrFourNumbersAndKnownNamesOnly)
 {
+    StyleTest::MessageCatcher quiet; // Qt warns about the colour out of range
     const ExtendedPalette map = readExtended(R"(
         <color name="SwatchesLine" active="4;94;94;255"/>
         <color name="ColorPaletteGradient2" active="0;0;3;0"/>
@@ -105,14 +106,16 @@ TEST(ExtendedPaletteReader, ThreeOrFourNumbersAndKnownNamesOnly)
         <color name="WindowTitle" active="1;2"/>
         <color name="WindowBorder" active="1;2;3;4;5"/>
         <color name="TabTextColor" active="1;2;3"/>
-        <color name="ViewportTilteScheme" active="255;255;255;160" other="x"/>)");
+        <color name="ViewportTilteScheme" active="255;255;255;160" other="x"/>
+        <color name="SliderFrame" active="300;0;0"/>)");
     EXPECT_EQ(map.value(39), qRgba(4, 94, 94, 255));
     EXPECT_EQ(qAlpha(map.value(21)), 0);
     EXPECT_EQ(map.value(40), qRgba(1, 2, 3, 255));
     EXPECT_FALSE(map.contains(47)) << "two numbers";
     EXPECT_FALSE(map.contains(48)) << "five numbers";
     EXPECT_EQ(map.value(33), qRgba(255, 255, 255, 160));
-    EXPECT_EQ(map.size(), 4);
+    EXPECT_EQ(map.value(58), qRgba(0, 0, 0, 255)) << "a number outside 0..255: opaque black";
+    EXPECT_EQ(map.size(), 5);
     EXPECT_EQ(extendedRoleByName("SliderRightColor"), 128);
     EXPECT_EQ(extendedRoleByName("None"), 0);
     EXPECT_EQ(extendedRoleByName("TabTextColor"), 0);
