@@ -1,6 +1,9 @@
 #include "gui/QorvaAngleParam.h"
+#include "gui/StyleFactory.h"
+#include "gui/StylePalette.h"
 
 #include <QSpinBox>
+#include <QStyleFactory>
 
 #include <cmath>
 
@@ -166,6 +169,25 @@ TEST(QorvaAngle, PaintsTheNeedleAndOnlyTheFrameWhenTooSmall)
     for (int y = 0; y < small.height(); ++y)
         for (int x = 0; x < small.width(); ++x)
             ASSERT_EQ(small.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+}
+
+TEST(QorvaAngle, DarkShadowLookPaintsARingAndAFace)
+{
+    const QString previous = QApplication::style()->objectName();
+    QApplication::setStyle(Qorva::Style::createStyle("ModernDarkShadow"));
+    ASSERT_TRUE(Qorva::Style::isDarkShadow());
+    const QColor face = Qorva::Style::extendedColor(83, QColor());
+    ASSERT_TRUE(face.isValid());
+    {
+        QorvaAngle dial;
+        dial.resize(40, 40);
+        dial.setValue(0);
+        const QImage image = dial.grab().toImage();
+        EXPECT_EQ(image.pixelColor(10, 20).rgb(), face.rgb()) << "the face left of the hub";
+        EXPECT_EQ(image.pixelColor(20, 30).rgb(), face.rgb()) << "the face below the hub";
+        EXPECT_NE(image.pixelColor(28, 20).rgb(), face.rgb()) << "the needle";
+    }
+    QApplication::setStyle(QStyleFactory::create(previous));
 }
 
 } // namespace
