@@ -212,6 +212,24 @@ TEST(Param, SpinBoxEditsMoveTheSliderAndAFinishedEditWhileHeldIsIgnored)
     release(rig.row->slider(), rig.at(60));
 }
 
+TEST(Param, EditThatKeepsTheSliderPositionReportsWhenFinished)
+{
+    ParamRig rig;
+    rig.row->setValue(2000);
+    rig.changed.clear();
+    ASSERT_EQ(rig.row->drawingScale().valueToSlider(2005), rig.row->slider()->value());
+    QSpinBox* box = rig.row->spinBox()->spinBox();
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, "2005");
+    EXPECT_TRUE(rig.changed.isEmpty());
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(rig.changed.count(), 1);
+    EXPECT_EQ(rig.changed.at(0).at(0).toInt(), 2005);
+    ASSERT_EQ(rig.finalized.count(), 1);
+    EXPECT_EQ(rig.finalized.at(0).at(0).toInt(), 2005);
+}
+
 TEST(Param, BlockedSetValueUpdatesBothChildrenSilently)
 {
     Param row;

@@ -103,6 +103,20 @@ TEST(QorvaParamDouble, TypedValueSnapsToTheNearestSliderPosition)
     EXPECT_EQ(rig.log.entries, (QStringList { "i13", "d1.3", "s1.3" }));
 }
 
+TEST(QorvaParamDouble, OneSpinStepMovesTheSliderByTheSteps)
+{
+    QorvaParamDouble row;
+    row.setRange(0, 100, 0.0, 10.0, 2);
+    EXPECT_DOUBLE_EQ(row.spinBox()->singleStep(), 0.1);
+    row.setSteps(5);
+    EXPECT_DOUBLE_EQ(row.spinBox()->singleStep(), 0.5);
+    row.setDoubleValue(2.0);
+    row.spinBox()->stepBy(1);
+    EXPECT_EQ(row.value(), 25);
+    row.setRange(0, 100, 0.0, 0.0, 0); // no double range: the box keeps its decimals and step
+    EXPECT_EQ(row.spinBox()->decimals(), 2);
+}
+
 TEST(QorvaParamDouble, AnEmptySliderRangeLeavesTheStepAlone)
 {
     QorvaParamDouble row;
