@@ -187,6 +187,12 @@ QorvaApplication::~QorvaApplication()
 
 QorvaApplication* QorvaApplication::instance() { return qobject_cast<QorvaApplication*>(QCoreApplication::instance()); }
 
+QString QorvaApplication::language()
+{
+    const QorvaApplication* app = instance();
+    return app ? app->currentLanguage : QStringLiteral("en");
+}
+
 QIcon QorvaApplication::iconFromFolder(const QString& folder, const QString& name)
 {
     QIcon icon;

@@ -35,6 +35,8 @@ public:
 
     // The running application, or null when there is none or it is another kind.
     static QorvaApplication* instance();
+    // The current interface language; "en" without an application.
+    static QString language();
 
     bool event(QEvent* e) override;
     void postEventsOpenFileFromParams(QObject* target);

@@ -10,17 +10,6 @@
 
 namespace Qorva {
 
-namespace {
-
-QString currentLanguageOrEnglish()
-{
-    if (const QorvaApplication* app = QorvaApplication::instance())
-        return app->currentLanguage;
-    return QStringLiteral("en");
-}
-
-} // namespace
-
 // "example" is a reserved top-level domain: nothing the program sends can reach a real host.
 QString makerDomain() { return QStringLiteral("qorva.example"); }
 QString makerWebSite() { return QStringLiteral("http://www.") + makerDomain(); }
@@ -30,13 +19,13 @@ QString makerSupportEmail() { return QStringLiteral("support@") + makerDomain();
 QString productHomePageUrl()
 {
     QString url = (makerWebSite() + QStringLiteral("/en/%1/index.php")).arg(productNameLower());
-    url.replace(QStringLiteral("/en/"), QLatin1Char('/') + currentLanguageOrEnglish() + QLatin1Char('/'));
+    url.replace(QStringLiteral("/en/"), QLatin1Char('/') + QorvaApplication::language() + QLatin1Char('/'));
     if (!url.contains(QLatin1Char('?')))
         url += QStringLiteral("?utm_source=btn");
     return url;
 }
 
-QString newsFeedUrl() { return newsFeedUrl(currentLanguageOrEnglish()); }
+QString newsFeedUrl() { return newsFeedUrl(QorvaApplication::language()); }
 
 QString newsFeedUrl(const QString& language)
 {
