@@ -25,8 +25,16 @@
 #include <ctime>
 #include <mutex>
 
-static void initAppResources() { Q_INIT_RESOURCE(app_translations); }
-static void cleanupAppResources() { Q_CLEANUP_RESOURCE(app_translations); }
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(app_translations);
+    Q_INIT_RESOURCE(appicon);
+}
+static void cleanupAppResources()
+{
+    Q_CLEANUP_RESOURCE(app_translations);
+    Q_CLEANUP_RESOURCE(appicon);
+}
 
 namespace Qorva {
 

@@ -228,6 +228,36 @@ TEST(NewsPanel, ShowsItemsOldestFirstAndMarksThemRead)
     popup.grab().save(QString(QORVA_TEST_OUTPUT_DIR) + "/NewsPanel.png");
 }
 
+TEST(NewsButton, BlinksWhileThereAreUnseenItems)
+{
+    NewsButton button(nullptr, QSize(0, 24));
+    EXPECT_FALSE(button.property("qorvaIconSize").isValid()) << "a size that is not positive means the default";
+    EXPECT_EQ(button.property("qorvaIcon").toString(), "topbar/notifications");
+    EXPECT_EQ(button.toolTip(), "Notifications");
+    EXPECT_EQ(button.statusTip(), "Notifications_HINT");
+
+    button.setState(NewsContainer::Unseen);
+    EXPECT_TRUE(button.isAnimating());
+    EXPECT_FALSE(button.isHighlighted()) << "starts dark";
+    struct Step
+    {
+        int value;
+        bool lit;
+    };
+    for (const Step& step : {Step{30, false}, Step{51, true}, Step{100, true}, Step{50, false}}) {
+        button.onAnimation(step.value);
+        EXPECT_EQ(button.isHighlighted(), step.lit) << step.value;
+    }
+    button.setEnabled(false);
+    button.onAnimation(80);
+    EXPECT_FALSE(button.isAnimating()) << "a disabled button does not blink";
+    button.setEnabled(true);
+    button.onAnimation(80);
+    EXPECT_TRUE(button.isHighlighted());
+    button.setState(NewsContainer::NoUnseen);
+    EXPECT_FALSE(button.isAnimating());
+}
+
 // A loopback HTTPS server with a certificate made for the test.
 class FeedServer : public QTcpServer
 {

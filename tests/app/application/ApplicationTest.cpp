@@ -365,6 +365,10 @@ TEST(Application, WindowIconFromSquareFilesNamedAfterTheProduct)
         widths << s.width();
     std::sort(widths.begin(), widths.end());
     EXPECT_EQ(widths, QList<int>({16, 32, 64}));
+
+    // The program's own icon, at every size it carries.
+    EXPECT_EQ(app().windowIconSet.availableSizes().size(), 9);
+    EXPECT_EQ(QApplication::windowIcon().actualSize(QSize(48, 48)), QSize(48, 48));
 }
 
 } // namespace
