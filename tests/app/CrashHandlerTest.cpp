@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,8 +50,9 @@ struct CrashFolder
 [[noreturn]] void crashWith(int sig)
 {
     if (sig == SIGSEGV) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // A page no one may touch (not null, which the undefined-behaviour sanitizer stops first).
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
     }
     if (sig == SIGABRT)
         std::abort();
