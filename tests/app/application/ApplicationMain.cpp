@@ -1,6 +1,7 @@
 // The application tests run inside a QorvaApplication, which a process can build only once.
 // Start-ups that need other settings or another environment run this binary again with
 // "--probe": it builds the application and prints what it chose.
+#include "app/ApplicationHooks.h"
 #include "app/QorvaApplication.h"
 
 #include "../IsolatedSettings.h"
@@ -11,6 +12,11 @@
 
 #include <cstring>
 #include <iostream>
+
+// What the style step of the start-up saw (the style library fills the hook in the program).
+int styleStepCalls = 0;
+QString styleStepStored;
+bool styleStepHadLanguage = false;
 
 namespace {
 
@@ -48,9 +54,20 @@ int main(int argc, char** argv)
     }
     // The stored language of an older version: a digit.
     isolatedSettingsRoot();
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "QORVA", "Hushwright").setValue("LangNo", "3");
+    QSettings stored(QSettings::NativeFormat, QSettings::UserScope, "QORVA", "Hushwright");
+    stored.setValue("LangNo", "3");
+    stored.setValue("Style", "ModernLightShadow");
+    stored.sync();
+    Qorva::ApplicationHooks hooks;
+    hooks.applyStyle = [](QorvaApplication& app) {
+        ++styleStepCalls;
+        styleStepStored = app.settingsGroup(QString()).value("Style").toString();
+        styleStepHadLanguage = !app.currentLanguage.isEmpty();
+    };
+    Qorva::setApplicationHooks(hooks);
     qunsetenv("QORVA_PROBE_SETTINGS");
     QorvaApplication app(argc, argv);
+    Qorva::setApplicationHooks({});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -24,6 +24,10 @@
 #include <atomic>
 #include <thread>
 
+extern int styleStepCalls;
+extern QString styleStepStored;
+extern bool styleStepHadLanguage;
+
 namespace {
 
 QorvaApplication& app() { return *QorvaApplication::instance(); }
@@ -194,6 +198,13 @@ TEST(WebAddresses, FollowTheInterfaceLanguage)
     EXPECT_EQ(query.queryItemValue("appid"), "8");
     EXPECT_EQ(query.queryItemValue("ver"), "13.2");
     app().switchLanguage("es");
+}
+
+TEST(Application, TheStyleStepRunsLastWithTheStoredStyle)
+{
+    EXPECT_EQ(styleStepCalls, 1);
+    EXPECT_EQ(styleStepStored, "ModernLightShadow");
+    EXPECT_TRUE(styleStepHadLanguage);
 }
 
 TEST(Application, StyleScaleAnnouncesChangesOnlyAndQuitAnnouncesItself)
