@@ -15,7 +15,8 @@ struct ApplicationHooks
 {
     // Reads the stored style and scale from the application's settings and installs them.
     std::function<void(QorvaApplication& app)> applyStyle;
-    // Shows the product's message box; called on the GUI thread only. Not owned.
+    // Shows the product's message box; called on the GUI thread only, and parents the box as
+    // QorvaApplication::find_dialog_parent chooses. Not owned.
     DialogHost* messageBox = nullptr;
 };
 
