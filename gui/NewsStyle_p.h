@@ -3,6 +3,7 @@
 // beside these widgets; until its functions are joined here, these give a plain Qt style's
 // answers: scale 1, not the modern family, the product's dark look, and icons by property only.
 #include <QAbstractButton>
+#include <QVariant>
 #include <QSize>
 
 namespace Qorva::GUI::NewsStyle {
