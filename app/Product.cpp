@@ -35,12 +35,12 @@ void setApplicationKind(int kind) { g_applicationKind.store(kind, std::memory_or
 
 bool openUrl(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    const bool opened = QDesktopServices::openUrl(url);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         if (QWidget* window = app->activeWindow())
             window->raise();
     }
-    return true;
+    return opened;
 }
 
 Qt::MouseButtons queryMouseButtons()

@@ -16,8 +16,8 @@ int productId();
 int applicationKind();
 void setApplicationKind(int kind);
 
-// Opens an address or a local file with the desktop's handler. Like the desktop call it wraps,
-// the result says nothing about whether a handler was found.
+// Opens an address or a local file with the desktop's handler; false when the desktop could not
+// open it, so that callers can tell the user.
 bool openUrl(const QUrl& url);
 
 // The mouse buttons that are down at this moment.
