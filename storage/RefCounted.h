@@ -26,7 +26,10 @@ public:
 
     void addRef() const { LockingStrategy::increment(refCount_); }
     // Drops one reference; exactly the thread that takes the count from 1 to 0 destroys the object.
-    void releaseRef() const
+    // Not inlined: inlined into a holder of a class whose count is a secondary base (a QObject
+    // first), GCC 12 guesses the object is a bare RefCounted and reports a false
+    // -Wfree-nonheap-object for the delete.
+    [[gnu::noinline]] void releaseRef() const
     {
         if (LockingStrategy::decrement(refCount_) == 1)
             delete this;
