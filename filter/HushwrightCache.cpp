@@ -1,10 +1,10 @@
 #include "filter/HushwrightCache.h"
 
-#include <QDebug>
+#include "filter/FilterLog.h"
 
 HushwrightCache::~HushwrightCache()
 {
-    qDebug("HushwrightCache() exec\n");
+    qCDebug(Qorva::HushwrightFilterDetail::logCategoryFilter, "HushwrightCache() exec\n");
     clear();
 }
 
