@@ -75,10 +75,10 @@ void Tile::dropHold()
         delete this;
 }
 
-void Tile::setState(int s)
+void Tile::setState(TileState s)
 {
     state.store(s);
-    if (s != 0 && elementSize <= 4) {
+    if (s != TileState::Ordinary && elementSize <= 4) {
         std::uint32_t bits;
         std::memcpy(&bits, data, 4);
         valueBits.store(bits);
@@ -120,24 +120,24 @@ bool Tile::allElementsEqual() const
     return true;
 }
 
-int Tile::checkState()
+TileState Tile::checkState()
 {
-    int s = state.load();
-    if (s != 2)
+    TileState s = state.load();
+    if (s != TileState::Unresolved)
         return s;
     acquire(0);
     s = state.load();
-    if (s != 2) {
+    if (s != TileState::Unresolved) {
         release(0);
         return s;
     }
-    int result;
+    TileState result;
     if (allElementsEqual()) {
-        setState(1);
-        result = 3;
+        setState(TileState::Uniform);
+        result = TileState::FoundUniform;
     } else {
-        state.store(0);
-        result = 0;
+        state.store(TileState::Ordinary);
+        result = TileState::Ordinary;
     }
     release(0);
     return result;
@@ -145,18 +145,18 @@ int Tile::checkState()
 
 bool Tile::scanUniform(int)
 {
-    const int s = state.load();
-    if (s != 2)
-        return s == 1;
+    const TileState s = state.load();
+    if (s != TileState::Unresolved)
+        return s == TileState::Uniform;
     if (!allElementsEqual())
         return false;
-    setState(1);
+    setState(TileState::Uniform);
     return true;
 }
 
 bool Tile::isUniformIn(int size, const RectT<int>& part) const
 {
-    if (state.load() == 1)
+    if (state.load() == TileState::Uniform)
         return true;
     const int x1 = part.x1 & 63, y1 = part.y1 & 63;
     const int w = part.width(), h = part.height();
@@ -309,10 +309,30 @@ void uniformTileFor(Tile** slot, int elementSize, const void* value)
     replaceSlot(slot, fresh);
     fresh->acquire(1);
     fillElements(fresh->data, value, elementSize, DataChannel::TileElements);
-    fresh->setState(1);
+    fresh->setState(TileState::Uniform);
     fresh->release(1);
     fresh->addOwner();
     uniformTileCache().insert(uniformTileCache().upper_bound(key), {key, CacheEntry{elementSize, fresh}});
+}
+
+Tile* sharedUniformTile(Tile* own)
+{
+    const int elementSize = own->elementSize;
+    std::vector<unsigned char> value(static_cast<std::size_t>(elementSize));
+    own->value(value.data());
+    const std::uint32_t key = uniformTileKey(value.data(), elementSize);
+    QMutexLocker lock(&uniformTileMutex());
+    if (Tile* hit = findUniformTile(value.data(), elementSize, key)) {
+        hit->addOwner();
+        return hit;
+    }
+    auto& cache = uniformTileCache();
+    if (cache.size() > PruneAbove)
+        pruneLocked();
+    own->addOwner();
+    cache.insert(cache.upper_bound(key), {key, CacheEntry{elementSize, own}});
+    own->addOwner();
+    return own;
 }
 
 std::size_t uniformTileCacheSize()

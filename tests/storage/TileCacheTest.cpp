@@ -34,7 +34,7 @@ TEST(UniformTileCache, OneTilePerValueAndElementSize)
     CachedTile a(2, &v16), b(2, &v16), c(1, &v8);
     EXPECT_EQ(a.tile, b.tile);
     EXPECT_NE(a.tile, c.tile) << "an equal value of another element size has its own tile";
-    EXPECT_EQ(a.tile->state.load(), 1);
+    EXPECT_EQ(a.tile->state.load(), TileState::Uniform);
     EXPECT_EQ(reinterpret_cast<std::uint16_t*>(a.tile->data)[4095], 0x0101);
 
     CachedTile zero4(4, nullptr);
@@ -112,19 +112,19 @@ TEST(TileCopyOnWrite, PartialWriteLeavesAnUnresolvedTileThatIsScannedLater)
     const std::uint8_t seven = 7, three = 3;
     ch.fillRect({0, 0, 64, 64}, &seven);
     ch.fillRect({10, 10, 20, 20}, &three);
-    EXPECT_EQ(ch.tileAt(0)->state.load(), 2) << "first and last 64 bytes equal: unresolved";
+    EXPECT_EQ(ch.tileAt(0)->state.load(), TileState::Unresolved) << "first and last 64 bytes equal: unresolved";
     EXPECT_FALSE(ch.isTileUniform(0));
-    EXPECT_EQ(ch.tileAt(0)->state.load(), 0);
+    EXPECT_EQ(ch.tileAt(0)->state.load(), TileState::Ordinary);
 
     ch.fillRect({10, 10, 20, 20}, &seven);
-    EXPECT_EQ(ch.tileAt(0)->state.load(), 2);
+    EXPECT_EQ(ch.tileAt(0)->state.load(), TileState::Unresolved);
     EXPECT_TRUE(ch.isTileUniform(0));
     CachedTile cached(1, &seven);
     EXPECT_EQ(ch.tileAt(0), cached.tile);
 
     // A write whose first row differs from the last leaves an ordinary tile.
     ch.fillRect({64, 0, 80, 1}, &three);
-    EXPECT_EQ(ch.tileAt(1)->state.load(), 0);
+    EXPECT_EQ(ch.tileAt(1)->state.load(), TileState::Ordinary);
 }
 
 TEST(TileCopyOnWrite, EdgeTileIsJudgedByItsPartInsideTheChannel)
