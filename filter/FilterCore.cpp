@@ -1,6 +1,7 @@
 #include "filter/FilterPasses.h"
 #include "filter/FilterLog.h"
 #include "filter/HushwrightFilter.h"
+#include "storage/MemoryRelease.h"
 
 #include <QDebug>
 
@@ -42,6 +43,11 @@ bool HushwrightFilter::FilterCore(HushwrightCache& cache, const FltOption& optIn
                                   Plane& dst, Progress* progress)
 {
     ProgressStage stage(progress);
+    // However the run ends, the memory its worker threads freed goes back to the system.
+    struct GiveBackAtEnd
+    {
+        ~GiveBackAtEnd() { giveBackFreeMemory(); }
+    } giveBack;
     const FltOption opt = clampedOption(optIn);
     const s_denoiseFilter& f = opt.denoise;
     const bool v7 = opt.oldAlgorithm;

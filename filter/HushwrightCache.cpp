@@ -1,11 +1,13 @@
 #include "filter/HushwrightCache.h"
 
 #include "filter/FilterLog.h"
+#include "storage/MemoryRelease.h"
 
 HushwrightCache::~HushwrightCache()
 {
     qCDebug(Qorva::HushwrightFilterDetail::logCategoryFilter, "HushwrightCache() exec\n");
     clear();
+    Qorva::DataStorage::giveBackFreeMemory();
 }
 
 void HushwrightCache::clear()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Qorva::DataStorage;
@@ -183,4 +184,33 @@ TEST(UniformTileCache, PruningDropsEntriesNoChannelUses)
     std::vector<std::uint16_t> block(64 * 64, 52000);
     setData(fresh, {0, 0, 64, 64}, block.data(), 128);
     EXPECT_EQ(uniformTileCacheSize(), base + 42);
+}
+
+// Tile blocks freed by a channel go to the channel store's pool and serve the next tiles of their
+// size, on any thread, instead of going back to the allocator.
+TEST(TileBlockPool, FreedBlocksServeLaterTilesOfTheirSize)
+{
+    const auto distinctTiles = [](int type, int side) {
+        DataChannel ch(QSize(side, side), type);
+        for (int n = 0; n < ch.tileCount(); ++n) {
+            DataChannel::TileReadWrite w(&ch, n, false);
+            std::memset(w.data, n + 1, std::size_t(ch.elementSize) * DataChannel::TileElements);
+            static_cast<unsigned char*>(w.data)[0] = 0; // not uniform
+        }
+        return ch;
+    };
+    {
+        DataChannel ch = distinctTiles(-2, 256); // 16 tiles of 16-bit elements
+    }
+    const std::size_t pooled = pooledTileBlocks();
+    ASSERT_GE(pooled, 16u);
+    {
+        DataChannel held = distinctTiles(-2, 256);
+        EXPECT_LE(pooledTileBlocks() + 16, pooled) << "the new tiles took pooled blocks";
+    }
+    EXPECT_GE(pooledTileBlocks(), pooled) << "and gave them back";
+    // A thread's blocks at hand go to the shared lists when it ends.
+    std::thread other([&] { DataChannel elsewhere = distinctTiles(-2, 256); });
+    other.join();
+    EXPECT_GE(pooledTileBlocks(), pooled);
 }
