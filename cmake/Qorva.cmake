@@ -12,6 +12,13 @@ if(QORVA_SANITIZE)
   add_compile_definitions(QORVA_SANITIZED=1)
 endif()
 
+# ThreadSanitizer: CI builds the tests of the threaded libraries this way (.ci/run).
+if(QORVA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  add_compile_definitions(QORVA_SANITIZED=1 QORVA_TSAN=1)
+endif()
+
 function(_qorva_target_name out folder)
   string(REPLACE "/" "_" name "${folder}")
   set(${out} ${name} PARENT_SCOPE)

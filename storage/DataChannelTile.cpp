@@ -2,7 +2,6 @@
 #include "storage/DataChannel_p.h"
 #include "storage/FillBlock.h"
 
-#include <QMutex>
 
 #include <cstdlib>
 #include <cstring>
@@ -303,9 +302,9 @@ std::multimap<std::uint32_t, CacheEntry>& uniformTileCache()
     return *cache;
 }
 
-QMutex& uniformTileMutex()
+std::mutex& uniformTileMutex()
 {
-    static auto* mutex = new QMutex;
+    static auto* mutex = new std::mutex;
     return *mutex;
 }
 
@@ -382,7 +381,7 @@ std::uint32_t uniformTileKey(const void* value, int elementSize)
 
 void uniformTile(Tile** slot, int elementSize)
 {
-    QMutexLocker lock(&uniformTileMutex());
+    std::lock_guard<std::mutex> lock(uniformTileMutex());
     Tile* own = *slot;
     std::vector<unsigned char> value(static_cast<std::size_t>(elementSize));
     own->value(value.data());
@@ -408,7 +407,7 @@ void uniformTileFor(Tile** slot, int elementSize, const void* value)
         zero.assign(std::size_t(elementSize), 0);
         value = zero.data();
     }
-    QMutexLocker lock(&uniformTileMutex());
+    std::lock_guard<std::mutex> lock(uniformTileMutex());
     const std::uint32_t key = uniformTileKey(value, elementSize);
     if (Tile* hit = findUniformTile(value, elementSize, key)) {
         if (hit != *slot) {
@@ -434,7 +433,7 @@ Tile* sharedUniformTile(Tile* own)
     std::vector<unsigned char> value(static_cast<std::size_t>(elementSize));
     own->value(value.data());
     const std::uint32_t key = uniformTileKey(value.data(), elementSize);
-    QMutexLocker lock(&uniformTileMutex());
+    std::lock_guard<std::mutex> lock(uniformTileMutex());
     if (Tile* hit = findUniformTile(value.data(), elementSize, key)) {
         hit->addOwner();
         return hit;
@@ -450,13 +449,13 @@ Tile* sharedUniformTile(Tile* own)
 
 std::size_t uniformTileCacheSize()
 {
-    QMutexLocker lock(&uniformTileMutex());
+    std::lock_guard<std::mutex> lock(uniformTileMutex());
     return uniformTileCache().size();
 }
 
 void pruneUniformTileCache()
 {
-    QMutexLocker lock(&uniformTileMutex());
+    std::lock_guard<std::mutex> lock(uniformTileMutex());
     pruneLocked();
 }
 

@@ -7,7 +7,7 @@ namespace Qorva::DataStorage {
 
 void BaseProgressData::setSteps(int n)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     steps = n;
     done.store(0);
 }
@@ -52,7 +52,7 @@ void ProgressData::setStageWeight(double w)
 {
     if (plain)
         return;
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     foldRunningPart();
     weight = position + w > 1.0 ? 1.0 - position : w;
 }
@@ -61,7 +61,7 @@ void ProgressData::pushStage()
 {
     if (plain)
         return;
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     foldRunningPart();
     stages.push_back({steps, rangeBase, position, weight, scale, busy});
     scale = scale * weight;
@@ -75,7 +75,7 @@ void ProgressData::popStage()
 {
     if (plain)
         return;
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     done.store(0);
     if (stages.empty())
         return;
@@ -95,7 +95,7 @@ void ProgressData::reset()
 {
     if (plain)
         return;
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     steps = 0;
     done.store(0);
     cancelled.store(false);
@@ -118,7 +118,7 @@ void ProgressData::pushTileStage(ProgressData* p, const Qorva::Detail::RectT<int
         tx1 = tx0 + 1;
     if (ty1 == ty0)
         ty1 = ty0 + 1;
-    QMutexLocker lock(&p->mutex);
+    std::lock_guard<std::recursive_mutex> lock(p->mutex);
     p->steps = int((tx1 - tx0) * (ty1 - ty0));
     p->done.store(0);
 }

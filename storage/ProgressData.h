@@ -2,7 +2,7 @@
 
 #include "storage/Rect.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QString>
 
 #include <atomic>
@@ -30,7 +30,7 @@ public:
 
     int steps = 0;
     std::atomic<int> done{0};
-    QRecursiveMutex mutex;
+    std::recursive_mutex mutex;
     std::atomic<bool> cancelled{false};
 };
 
