@@ -44,10 +44,13 @@ s_denoiseSharp clampedSharp(const s_denoiseSharp& in)
 
 FltOption clampedOption(const FltOption& in)
 {
-    static const FieldRange<FltOption> ranges[] = {{&FltOption::curAImode, 0, 2},   {&FltOption::postSharpen, 0, 100},
+    static const FieldRange<FltOption> ranges[] = {{&FltOption::postSharpen, 0, 100},
                                                    {&FltOption::postEdges, 0, 100}, {&FltOption::fade, 0, 100},
                                                    {&FltOption::blend, 0, 100}};
     FltOption o = clampFields(in, ranges);
+    // An AI model index outside the three models is read as the first model, not clamped to the last.
+    if (o.curAImode < 0 || o.curAImode > 2)
+        o.curAImode = 0;
     o.denoise = clampedFilter(o.denoise);
     o.sharp = clampedSharp(o.sharp);
     return o;
