@@ -1,4 +1,5 @@
 #include "storage/BaseDataProcessing.h"
+#include "storage/ProcessingFrame.h"
 
 #include "storage/StorageLog.h"
 
@@ -12,6 +13,12 @@ void logUnsupportedTypes(int dstType, int srcType)
 void logUnsupportedTypes(int dstType, int aType, int bType)
 {
     qCCritical(logCategoryDs(), "( %d, %d, %d ) unsupported parameters type\n", dstType, aType, bType);
+}
+
+std::atomic<SimdEntryProbe>& simdEntryProbe()
+{
+    static std::atomic<SimdEntryProbe> probe{nullptr};
+    return probe;
 }
 
 } // namespace Qorva::DataStorage

@@ -10,6 +10,7 @@
 #include "storage/ElementTraits.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -141,6 +142,12 @@ inline bool simdAllowed(const int size[2])
     return size[0] >= 2 && cpuLevel() >= 1 && size[0] % 16 == 0;
 }
 
+// A probe on the kernel slots for tests: when set, every kernel entry a guard runs is reported
+// (its address) just before it runs, so that a test can tell which kernel a functor really took. Null
+// in the product, where it costs one relaxed load per kernel call.
+using SimdEntryProbe = void (*)(void (*entry)());
+std::atomic<SimdEntryProbe>& simdEntryProbe();
+
 // Runs kernel on the piece and answers true, or answers false (nothing written) so that the caller
 // runs its scalar loop. A missing kernel (null slot) always answers false.
 template <class Kernel, class... Args>
@@ -148,6 +155,8 @@ bool simdGuard(Kernel kernel, const int size[2], Args... args)
 {
     if (kernel == nullptr || !simdAllowed(size))
         return false;
+    if (const SimdEntryProbe probe = simdEntryProbe().load(std::memory_order_relaxed))
+        probe(reinterpret_cast<void (*)()>(kernel));
     kernel(size, args...);
     return true;
 }
