@@ -58,7 +58,7 @@ _qorva_read_link_table()
 
 # _qorva_include_tree(<out> <folder>): a folder of the build that shows only <folder> and the folders
 # it may link, as links to the sources (and to their build folders, for generated headers), so that
-# "storage/Rect.h" resolves there and an include of a folder outside the table does not.
+# "storage/core/Rect.h" resolves there and an include of a folder outside the table does not.
 function(_qorva_include_tree out folder)
   _qorva_target_name(name ${folder})
   set(tree ${CMAKE_BINARY_DIR}/include-walls/${name})

@@ -2,7 +2,7 @@
 #include "filter/DenoiseProcessors.h"
 #include "filter/HushwrightFilter.h"
 #include "filter/NlmKernel.h"
-#include "storage/HardwareThreads.h"
+#include "storage/core/HardwareThreads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "storage/CpuLevel.h"
-#include "storage/CrashReporter.h"
-#include "storage/HardwareThreads.h"
-#include "storage/JobsPool.h"
+#include "storage/core/CpuLevel.h"
+#include "storage/core/CrashReporter.h"
+#include "storage/core/HardwareThreads.h"
+#include "storage/core/JobsPool.h"
 
 #include <gtest/gtest.h>
 

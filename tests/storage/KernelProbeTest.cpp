@@ -1,11 +1,11 @@
 // Each functor family really enters its SSE2 kernel, the member of its type combination, on a piece
 // the guard admits, and none on a piece it refuses or below the processor level: a probe on the
 // kernel slots records every entry a guard runs.
-#include "storage/CpuLevel.h"
-#include "storage/DataProcessing2.h"
-#include "storage/DataProcessing3.h"
-#include "storage/DataProcessing4.h"
-#include "storage/SimdKernelSlots.h"
+#include "storage/core/CpuLevel.h"
+#include "storage/functors/DataProcessing2.h"
+#include "storage/functors/DataProcessing3.h"
+#include "storage/functors/DataProcessing4.h"
+#include "storage/functors/SimdKernelSlots.h"
 
 #include <gtest/gtest.h>
 
