@@ -94,9 +94,9 @@ DataChannel* detachChannel(DataChannel*& slot)
 
 // ---- levels ----
 
-DataPyramid::Level::Level() = default;
+DataPyramidLevel::DataPyramidLevel() = default;
 
-DataPyramid::Level::Level(const Level& o)
+DataPyramidLevel::DataPyramidLevel(const DataPyramidLevel& o)
     : owner(o.owner), size(o.size), tilesX(o.tilesX), tilesY(o.tilesY), index(o.index), changed(o.changed),
       tileValid(o.tileValid)
 {
@@ -109,11 +109,11 @@ DataPyramid::Level::Level(const Level& o)
     }
 }
 
-DataPyramid::Level& DataPyramid::Level::operator=(const Level& o)
+DataPyramidLevel& DataPyramidLevel::operator=(const DataPyramidLevel& o)
 {
     if (this == &o)
         return *this;
-    Level copy(o);
+    DataPyramidLevel copy(o);
     {
         SpinGuard2 guard(lock, copy.lock);
         std::swap(owner, copy.owner);
@@ -128,7 +128,7 @@ DataPyramid::Level& DataPyramid::Level::operator=(const Level& o)
     return *this;
 }
 
-DataPyramid::Level::~Level()
+DataPyramidLevel::~DataPyramidLevel()
 {
     releaseChannels();
 }
@@ -217,7 +217,7 @@ void DataPyramid::Level::updateRect(const RectT<int>& r, int id)
     if (isWorking() || r.isEmpty() || id <= 0 || id >= LevelSlots)
         return;
     const bool coarser = index > owner->currentLevel;
-    Level& next = owner->levels[std::size_t(coarser ? index - 1 : index + 1)];
+    DataPyramidLevel& next = owner->levels[std::size_t(coarser ? index - 1 : index + 1)];
     for (int ty = r.y1 / 64; ty < (r.y2 + 63) / 64; ++ty) {
         for (int tx = r.x1 / 64; tx < (r.x2 + 63) / 64; ++tx) {
             std::uint32_t& word = tileValid[std::size_t(tx + ty * tilesX)];

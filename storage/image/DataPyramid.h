@@ -20,56 +20,64 @@ class PixelPlane;
 // Number of levels of an image pyramid: each level halves the one before until a level fits one tile.
 int levelCount(int width, int height);
 
+class DataPyramid;
+
+// One resolution level of a pyramid (DataPyramid::Level): its channels, the area changed since it
+// was derived and which of its tiles are valid.
+class DataPyramidLevel
+{
+public:
+    DataPyramidLevel();
+    DataPyramidLevel(const DataPyramidLevel& other);
+    DataPyramidLevel& operator=(const DataPyramidLevel& other);
+    ~DataPyramidLevel();
+
+    void setup(DataPyramid* owner, int index, const QSize& size, const PixelFormat& format, bool shareFinest);
+    void markChanged(const RectT<int>& rect, int id);
+    void updateRect(const RectT<int>& rect, int id);
+
+    DataChannel* channel(const RectT<int>& rect, int id);
+    DataChannel* channelRW(const RectT<int>& rect, int id);
+    unsigned channelMask(unsigned filter) const;
+    int channelType(int id) const;
+    int firstChannelType() const;
+    int channelCount() const;
+    bool hasChannel(int id) const;
+    PixelFormat pixelFormat(unsigned mask) const;
+    const Qorva::SharedPtr<DataPalette>& palette() const;
+    const CMM::ProfilePtr& profile() const;
+    RectT<int> rect() const { return {0, 0, size.width(), size.height()}; }
+
+    void getData(const RectT<int>& rect, void* dst, unsigned rowBytes, const PixelFormat& format);
+    void getPaletteColors(const RectT<int>& rect, std::uint32_t* dst, int rowBytes, const DataPalette& palette);
+    void copyRegionFromPlane(const PixelPlane& plane, unsigned mask, const Region& area, const PointT<int>& offset);
+
+    DataPyramid* owner = nullptr;
+    QSize size;
+    int tilesX = 0;
+    int tilesY = 0;
+    int index = -1;
+    DataChannel* channels[17] = {};
+    Region changed;
+    std::vector<std::uint32_t> tileValid;
+    mutable std::atomic<int> lock{0};
+
+private:
+    friend class DataPyramid;
+    void releaseChannels();
+    bool isWorking() const;
+};
+
 // An image as a stack of resolution levels for display. The working level holds the content; every
 // other level is derived from its neighbour toward the working level, lazily and tile by tile, when
 // it is read. Used by the thread that owns it.
 class DataPyramid : public QObject
 {
     Q_OBJECT
+    friend class DataPyramidLevel;
 
 public:
-    class Level
-    {
-    public:
-        Level();
-        Level(const Level& other);
-        Level& operator=(const Level& other);
-        ~Level();
-
-        void setup(DataPyramid* owner, int index, const QSize& size, const PixelFormat& format, bool shareFinest);
-        void markChanged(const RectT<int>& rect, int id);
-        void updateRect(const RectT<int>& rect, int id);
-
-        DataChannel* channel(const RectT<int>& rect, int id);
-        DataChannel* channelRW(const RectT<int>& rect, int id);
-        unsigned channelMask(unsigned filter) const;
-        int channelType(int id) const;
-        int firstChannelType() const;
-        int channelCount() const;
-        bool hasChannel(int id) const;
-        PixelFormat pixelFormat(unsigned mask) const;
-        const Qorva::SharedPtr<DataPalette>& palette() const;
-        const CMM::ProfilePtr& profile() const;
-        RectT<int> rect() const { return {0, 0, size.width(), size.height()}; }
-
-        void getData(const RectT<int>& rect, void* dst, unsigned rowBytes, const PixelFormat& format);
-        void getPaletteColors(const RectT<int>& rect, std::uint32_t* dst, int rowBytes, const DataPalette& palette);
-        void copyRegionFromPlane(const PixelPlane& plane, unsigned mask, const Region& area, const PointT<int>& offset);
-
-        DataPyramid* owner = nullptr;
-        QSize size;
-        int tilesX = 0;
-        int tilesY = 0;
-        int index = -1;
-        DataChannel* channels[17] = {};
-        Region changed;
-        std::vector<std::uint32_t> tileValid;
-        mutable std::atomic<int> lock{0};
-
-    private:
-        void releaseChannels();
-        bool isWorking() const;
-    };
+    using Level = DataPyramidLevel;
 
     DataPyramid();
     DataPyramid(const DataPyramid& other);

@@ -1,4 +1,5 @@
 #include "storage/image/PixelPlane.h"
+#include "storage/image/DataPyramid.h"
 
 #include "storage/core/ConvertMemory.h"
 #include "storage/core/ElementTraits.h"

@@ -4,7 +4,6 @@
 #include "storage/core/CmmBridge.h"
 #include "storage/tiles/DataChannel.h"
 #include "storage/image/DataPalette.h"
-#include "storage/image/DataPyramid.h"
 #include "storage/image/PixelFormat.h"
 #include "storage/core/Region.h"
 
@@ -13,6 +12,9 @@
 #include <atomic>
 
 namespace Qorva::DataStorage {
+
+class DataPyramid;
+class DataPyramidLevel;
 
 // An image: up to 31 tiled channels addressed by channel id, with a common element type, an optional
 // palette and an optional colour profile. Copies share the channel objects; a holder makes a channel
@@ -27,13 +29,13 @@ public:
     PixelPlane(const PixelFormat& format, const QSize& size, const CMM::ProfilePtr& profile);
     PixelPlane(unsigned mask, int elementType, const QSize& size, const CMM::ProfilePtr& profile);
     explicit PixelPlane(const DataPyramid& pyramid);
-    explicit PixelPlane(const DataPyramid::Level& level);
+    explicit PixelPlane(const DataPyramidLevel& level);
     ~PixelPlane() override;
 
     PixelPlane& operator=(const PixelPlane& other);
     PixelPlane& operator=(PixelPlane&& other) noexcept;
     void assignFromPyramid(const DataPyramid& pyramid);
-    void assignFromLevel(const DataPyramid::Level& level);
+    void assignFromLevel(const DataPyramidLevel& level);
 
     QSize size() const { return {width, height}; }
     RectT<int> bounds() const { return {0, 0, width, height}; }
@@ -80,9 +82,9 @@ public:
                               const PointT<int>& dstPoint);
     void convertColorChannelsRegion(const PixelPlane& src, const CMM::cProcessing& processing, const Region& region,
                                     const PointT<int>& offset);
-    void copyFromLevel(const DataPyramid::Level& level, const RectT<int>& srcRect, const PointT<int>& dstPoint);
+    void copyFromLevel(const DataPyramidLevel& level, const RectT<int>& srcRect, const PointT<int>& dstPoint);
     void copyFromPyramid(const DataPyramid& pyramid, const RectT<int>& srcRect, const PointT<int>& dstPoint);
-    bool tryShareWholeLevel(const DataPyramid::Level& level, unsigned mask, const RectT<int>& srcRect,
+    bool tryShareWholeLevel(const DataPyramidLevel& level, unsigned mask, const RectT<int>& srcRect,
                             const PointT<int>& dstPoint);
 
     // ---- interleaved pixels ----
@@ -107,9 +109,9 @@ private:
     void copyRegionsOf(const PixelPlane& src, unsigned mask, const ChangedAreas* areas, const Region& region,
                        const PointT<int>& offset, bool destCoords);
     void afterChannelAdded(const DataChannel& added, bool takeSize);
-    void copyChannelsFromLevel(const DataPyramid::Level& level, unsigned mask, const RectT<int>& srcRect,
+    void copyChannelsFromLevel(const DataPyramidLevel& level, unsigned mask, const RectT<int>& srcRect,
                                const PointT<int>& dstPoint);
-    void convertColorChannelsFromLevel(const DataPyramid::Level& level, const CMM::cProcessing& processing,
+    void convertColorChannelsFromLevel(const DataPyramidLevel& level, const CMM::cProcessing& processing,
                                        const RectT<int>& srcRect, const PointT<int>& dstPoint);
 
     mutable std::atomic<int> lock{0};
@@ -123,7 +125,7 @@ template <typename Plane>
 void tSetData(Plane& plane, const RectT<int>& rect, const void* buffer, unsigned rowBytes, const PixelFormat& format);
 
 CMM::ProcessingPtr planeCMMProcessing(const PixelPlane& src, const PixelPlane& dst);
-CMM::ProcessingPtr levelCMMProcessing(const DataPyramid::Level& src, const PixelPlane& dst);
+CMM::ProcessingPtr levelCMMProcessing(const DataPyramidLevel& src, const PixelPlane& dst);
 
 // Moves n consecutive elements from in-tile index start between tiles and interleaved pixels, one tile
 // accessor per format entry with a non-zero channel id, without conversion; nothing for a format
