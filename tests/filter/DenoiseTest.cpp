@@ -2,6 +2,7 @@
 #include "filter/DenoiseProcessors.h"
 #include "filter/HushwrightFilter.h"
 #include "filter/NlmKernel.h"
+#include "storage/core/CpuFeatures.h"
 #include "storage/core/HardwareThreads.h"
 
 #include <gtest/gtest.h>
@@ -455,4 +456,14 @@ TEST(OlderDenoiser, SameResultForAnyThreadCountAndAreaSplit)
             ASSERT_EQ(one[i], split[i]) << x << "," << y;
         }
     }
+}
+
+// The filter's run-time paths follow the processor features object: the widest path it allows.
+TEST(NonLocalMeans, BestPathIsTheWidestTheProcessorFeaturesAllow)
+{
+    const auto& cpu = Qorva::DataStorage::cpuFeatures();
+    const int want = cpu.hasAvx512() ? Qorva::HushwrightFilterDetail::NlmAvx512
+                     : cpu.hasAvx2Fma() ? Qorva::HushwrightFilterDetail::NlmAvx2
+                                        : Qorva::HushwrightFilterDetail::NlmBaseline;
+    EXPECT_EQ(Qorva::HushwrightFilterDetail::nlmBestPath(), want);
 }
