@@ -100,13 +100,18 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+
 protected:
     void timerEvent(QTimerEvent* event) override;
 
-private:
     // The integer v·s, truncated toward zero.
     int px(double v) const { return static_cast<int>(v * m_scale); }
+    // Side margin of a group box title, in unscaled pixels.
+    int m_groupBoxMargin = 8;
 
+private:
     mutable QPalette* m_standardPalette = nullptr;
     mutable ExtendedPalette* m_extendedPalette = nullptr;
     double m_scale = 1.0;
@@ -138,6 +143,32 @@ public:
     int styleGeneration() const override { return 1; }
     // The keyboard-focus ring of the Modern looks.
     void drawFocusRing(const QStyleOption* option, QPainter* painter) const;
+
+    using QorvaStyle::polish;
+    using QorvaStyle::unpolish;
+    void polish(QApplication* app) override;
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                         const QWidget* widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget = nullptr) const override;
+    void tabLayout(const QStyleOptionTab* tab, const QWidget* widget, QRect* textRect,
+                   QRect* iconRect) const override;
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w = nullptr) const override;
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w = nullptr) const override;
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w = nullptr) const override;
 };
 
 class ModernGray : public ModernStyle
@@ -152,6 +183,31 @@ class ModernDarkShadow : public ModernStyle
     Q_OBJECT
 public:
     ModernDarkShadow();
+
+    using ModernStyle::polish;
+    using ModernStyle::unpolish;
+    void polish(QApplication* app) override;
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                         const QWidget* widget = nullptr) const override;
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w = nullptr) const override;
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w = nullptr) const override;
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w = nullptr) const override;
+
+    // Strength of the spin boxes' inner shadow, chosen by the installed style's name.
+    static double innerShadowStrength(const QString& styleName);
 };
 
 class ModernLightShadow : public ModernDarkShadow

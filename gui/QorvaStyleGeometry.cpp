@@ -186,7 +186,7 @@ QRect QorvaStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex* o
                 const QFontMetrics fm(font);
                 const int h = fm.height();
                 const int tw = fm.size(Qt::TextShowMnemonic, box->text + QLatin1Char(' ')).width();
-                const QRect base(r.left() + px(8), r.top(), r.width() - 2 * px(8), h);
+                const QRect base(r.left() + px(m_groupBoxMargin), r.top(), r.width() - 2 * px(m_groupBoxMargin), h);
                 const int iw = pixelMetric(PM_IndicatorWidth, opt, widget);
                 const int ih = pixelMetric(PM_IndicatorHeight, opt, widget);
                 const bool check = box->subControls & SC_GroupBoxCheckBox;
