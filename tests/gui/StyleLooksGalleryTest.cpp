@@ -68,7 +68,7 @@ QWidget* tabs(QTabWidget::TabPosition position)
     for (const char* name : {"First", "Second", "Third"})
         tab->addTab(new QLabel(name), name);
     tab->setCurrentIndex(1);
-    tab->setFixedSize(220, 90);
+    tab->setFixedSize(220, position == QTabWidget::North || position == QTabWidget::South ? 90 : 200);
     return tab;
 }
 
@@ -574,8 +574,10 @@ QImage ownSheet(const char* look, double s)
         MainWindowSeparatorsStyleOption o;
         o.palette = w->palette();
         o.rect = r;
-        static QWidget docked;
+        static QWidget dockParent;
+        static QWidget docked(&dockParent);
         docked.setContentsMargins(1, 1, 1, 1);
+        dockParent.show(); // hidden widgets and windows make empty layout items
         static Qorva::GUI::MainWindowItem one(&docked), two(&docked);
         one.setGeometry(r.adjusted(10, 10, -r.width() / 2, -10));
         two.setGeometry(r.adjusted(r.width() / 2, 10, -10, -10));
