@@ -131,12 +131,6 @@ QPixmap QorvaStyle::emptyPattern(int cell) const
     return pixmap;
 }
 
-void QorvaStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const
-{
-    OptionStateGuard guard(opt, w);
-    QCommonStyle::drawPrimitive(pe, opt, p, w);
-}
-
 void QorvaStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const
 {
     OptionStateGuard guard(opt, w);
