@@ -131,18 +131,6 @@ QPixmap QorvaStyle::emptyPattern(int cell) const
     return pixmap;
 }
 
-void QorvaStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const
-{
-    OptionStateGuard guard(opt, w);
-    QCommonStyle::drawControl(ce, opt, p, w);
-}
-
-void QorvaStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
-                                    const QWidget* w) const
-{
-    OptionStateGuard guard(opt, w);
-    QCommonStyle::drawComplexControl(cc, opt, p, w);
-}
 
 // ---- polish ---------------------------------------------------------------------------------------
 

@@ -112,6 +112,12 @@ protected:
     int m_groupBoxMargin = 8;
 
 private:
+    // The family's own elements and the scroll-bar parts of the classic drawing; false when the
+    // element is none of them.
+    bool drawOwnControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const;
+    bool drawOwnComplex(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const;
+    bool drawScrollBarControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const;
+
     mutable QPalette* m_standardPalette = nullptr;
     mutable ExtendedPalette* m_extendedPalette = nullptr;
     double m_scale = 1.0;

@@ -28,4 +28,8 @@ int busyBlockOffset(int step, int L, int u);
 // The width of a progress bar's label that shows in the bar colour.
 int progressLabelSplit(qint64 progress, qint64 minimum, qint64 maximum, int width);
 
+// A slider tick's whole length step (out) and the percentage of the softened end point, for the
+// value u of a slider from minimum to maximum with tick offset T at scale s.
+int tickLengthStep(double T, double s, int maximum, int minimum, int u, int* whole);
+
 } // namespace Qorva::Style

@@ -214,13 +214,7 @@ void drawDockHeader(const ModernStyle* style, const QStyleOptionComplex* opt, QP
     p->setPen(o->palette.color(QPalette::Active, QPalette::Midlight));
     if (o->bottomLine && !o->whole)
         p->drawLine(0, y2, x2, y2);
-    if (o->boldTitle == 1) {
-        QFont font = p->font();
-        font.setWeight(75);
-        p->setFont(font);
-        p->setPen(o->palette.color(QPalette::WindowText));
-        p->drawText(corners(11, 0, r.right() - 10, r.bottom() - 2), Qt::AlignLeft | Qt::AlignVCenter, o->title);
-    }
+    drawDockTitle(p, o, corners(11, 0, r.right() - 10, r.bottom() - 2));
 }
 
 void drawColorPair(const ModernStyle* style, const QStyleOptionComplex* opt, QPainter* p, const QWidget* w, bool small)

@@ -24,60 +24,6 @@ using namespace Draw;
 
 namespace {
 
-void drawPushLabel(const ModernStyle* style, const QStyleOptionButton* button, QPainter* p, const QWidget* w)
-{
-    QRect tr = button->rect;
-    tr.setTop(tr.top() - 1);
-    const QStyle::State st = button->state;
-    int flags = Qt::AlignVCenter | Qt::TextShowMnemonic;
-    if (shapeOf(w) == QLatin1String("PushWrapText"))
-        flags |= Qt::TextWordWrap;
-    if (!style->styleHint(QStyle::SH_UnderlineShortcut, button, w))
-        flags |= Qt::TextHideMnemonic;
-    const bool shifted = st & (QStyle::State_On | QStyle::State_Sunken);
-    const int dx = style->pixelMetric(QStyle::PM_ButtonShiftHorizontal, button, w);
-    const int dy = style->pixelMetric(QStyle::PM_ButtonShiftVertical, button, w);
-    if (button->icon.isNull()) {
-        flags |= Qt::AlignHCenter;
-    } else {
-        const QIcon::Mode mode = !(st & QStyle::State_Enabled)     ? QIcon::Disabled
-                                 : (st & QStyle::State_HasFocus) ? QIcon::Active
-                                                                 : QIcon::Normal;
-        const QIcon::State state = (st & QStyle::State_On) ? QIcon::On : QIcon::Off;
-        const QPixmap pixmap = button->icon.pixmap(w ? w->window()->windowHandle() : nullptr, button->iconSize, mode, state);
-        const int pw = qRound(pixmap.width() / pixmap.devicePixelRatio());
-        const int ph = qRound(pixmap.height() / pixmap.devicePixelRatio());
-        int labelWidth = pw;
-        if (!button->text.isEmpty())
-            labelWidth += button->fontMetrics.boundingRect(button->rect, flags, button->text).width() + 4;
-        QRect icon(tr.x() + (tr.width() - labelWidth) / 2, tr.y() + (tr.height() - ph) / 2, pw, ph);
-        icon = QStyle::visualRect(button->direction, button->rect, icon);
-        if (button->direction == Qt::RightToLeft) {
-            tr.setRight(icon.left() - 4);
-            flags |= Qt::AlignRight;
-        } else {
-            tr.setLeft(icon.right() + 5);
-            flags |= Qt::AlignLeft;
-        }
-        if (shifted)
-            icon.translate(dx, dy);
-        p->drawPixmap(icon, pixmap);
-    }
-    if (shifted)
-        tr.translate(dx, dy);
-    if (button->features & QStyleOptionButton::HasMenu) {
-        const int m = style->pixelMetric(QStyle::PM_MenuButtonIndicator, button, w);
-        if (button->direction == Qt::RightToLeft)
-            tr.setLeft(tr.left() + m);
-        else
-            tr.setRight(tr.right() - m);
-    }
-    const bool bright = (st & QStyle::State_Enabled)
-                        && (st & (QStyle::State_MouseOver | QStyle::State_On | QStyle::State_Sunken));
-    style->drawItemText(p, tr, flags, button->palette, st & QStyle::State_Enabled, button->text,
-                        bright ? QPalette::HighlightedText : QPalette::ButtonText);
-}
-
 void drawTabShape(const ModernStyle* style, const QStyleOptionTab* tab, QPainter* p, const QWidget* w)
 {
     const QColor highlight = own(style, "TabLineHighlight", tab->palette.color(QPalette::Dark));
@@ -252,92 +198,6 @@ void drawModernScrollPill(const ModernStyle* style, const QStyleOptionSlider* ba
     p->drawRoundedRect(pill, radius, radius);
 }
 
-void drawItemViewItem(const ModernStyle* style, const QStyleOption* opt, QPainter* p, const QWidget* w, bool changed)
-{
-    const QWidget* passOn = changed ? nullptr : w;
-    const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(opt);
-    if (!item || item->version < 4 || item->icon.isNull()) {
-        style->QCommonStyle::drawControl(QStyle::CE_ItemViewItem, opt, p, passOn);
-        return;
-    }
-    QStyleOptionViewItem copy = *item;
-    QIcon icon = item->icon;
-    for (const QSize& size : item->icon.availableSizes(QIcon::Normal, QIcon::Off))
-        icon.addPixmap(item->icon.pixmap(size, QIcon::Normal, QIcon::Off), QIcon::Selected, QIcon::Off);
-    copy.icon = icon;
-    style->QCommonStyle::drawControl(QStyle::CE_ItemViewItem, &copy, p, passOn);
-}
-
-void drawShapedFrame(const ModernStyle* style, const QStyleOptionFrame* frame, QPainter* p, const QWidget* w)
-{
-    const QStyle::State st = frame->state;
-    const int shadow = (st & QStyle::State_Sunken) ? QFrame::Sunken : (st & QStyle::State_Raised) ? QFrame::Raised : QFrame::Plain;
-    const bool sunken = shadow == QFrame::Sunken;
-    const QColor plain = frame->palette.color(QPalette::Active, QPalette::Midlight);
-    int lw = frame->lineWidth, mlw = frame->midLineWidth;
-    if (!flag(w, "IgnoreScale")) {
-        lw = qRound(lw * style->scaleFactor());
-        mlw = qRound(mlw * style->scaleFactor());
-    }
-    const QRect& r = frame->rect;
-    const QString shape = shapeOf(w);
-    switch (frame->frameShape) {
-    case QFrame::Box:
-        if (shadow == QFrame::Plain)
-            qDrawPlainRect(p, r, plain, lw);
-        else
-            qDrawShadeRect(p, r, frame->palette, sunken, lw, mlw);
-        return;
-    case QFrame::Panel:
-        if (shape == QLatin1String("RoundedBox") || shape == QLatin1String("RoundedFill")
-            || shape == QLatin1String("RoundedFillBack")) {
-            const bool fill = shape == QLatin1String("RoundedFill");
-            const QBrush brush = frame->palette.brush(fill ? QPalette::Midlight : QPalette::Window);
-            qDrawStylePanel(p, r, frame->palette, shadow, lw, qRound(6 * style->scaleFactor()),
-                            shape == QLatin1String("RoundedBox") ? nullptr : &brush);
-        } else if (shadow == QFrame::Plain) {
-            qDrawPlainRect(p, r, plain, lw);
-        } else {
-            qDrawShadePanel(p, r, frame->palette, sunken, lw);
-        }
-        return;
-    case QFrame::WinPanel:
-        if (shadow == QFrame::Plain)
-            qDrawPlainRect(p, r, plain, lw);
-        else
-            qDrawWinPanel(p, r, frame->palette, sunken);
-        return;
-    case QFrame::StyledPanel:
-        (w ? w->style() : style)->drawPrimitive(QStyle::PE_Frame, frame, p, w);
-        return;
-    case QFrame::HLine:
-    case QFrame::VLine: {
-        const bool horizontal = frame->frameShape == QFrame::HLine;
-        if (flag(w, "Crutch")) {
-            p->setPen(solidPen(plain, frame->lineWidth));
-            if (horizontal)
-                p->drawLine(r.left(), r.top() + 1, r.right() + 1, r.top() + 1);
-            else
-                p->drawLine(r.left() + 1, r.top(), r.left() + 1, r.bottom() + 1);
-            return;
-        }
-        const QPoint a = horizontal ? QPoint(r.left(), r.top() + r.height() / 2) : QPoint(r.left() + r.width() / 2, r.top());
-        const QPoint b = horizontal ? QPoint(r.right() + 1, a.y()) : QPoint(a.x(), r.bottom() + 1);
-        if (shadow != QFrame::Plain) {
-            qDrawShadeLine(p, a, b, frame->palette, sunken, lw, mlw);
-        } else if (!flag(w, "needToHide")) {
-            const QPen before = p->pen();
-            p->setPen(solidPen(plain, lw));
-            p->drawLine(a, b);
-            p->setPen(before);
-        }
-        return;
-    }
-    default:
-        return;
-    }
-}
-
 void drawColorButton(const ModernStyle* style, const ColorButtonStyleOption* o, QPainter* p, const QWidget* w)
 {
     const QRectF R(o->swatchRect);
@@ -434,7 +294,7 @@ void ModernStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPaint
     switch (unsigned(ce)) {
     case CE_PushButtonLabel:
         if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(opt))
-            drawPushLabel(this, button, p, w);
+            drawPushLabel(this, button, p, w, true);
         return;
     case CE_TabBarTab:
         if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(opt); tab && tab->version >= 3) {
@@ -501,7 +361,7 @@ void ModernStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPaint
         return;
     case CE_ShapedFrame:
         if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(opt); frame && frame->version >= 3)
-            drawShapedFrame(this, frame, p, w);
+            drawShapedFrame(this, frame, p, w, true);
         return;
     case CE_ToolBarPanel:
         if (opt && opt->version >= 1) {

@@ -5,13 +5,16 @@
 #include "gui/StyleOptions.h"
 #include "gui/styles/ShadowStyle_p.h"
 
+#include <QFrame>
+#include <qdrawutil.h>
+
 #include <algorithm>
 
 namespace Qorva::Style {
 
 using namespace Draw;
 
-void drawMenuItemShared(const ModernStyle* style, const QStyleOptionMenuItem* item, QPainter* p, const QWidget* w,
+void drawMenuItemShared(const QorvaStyle* style, const QStyleOptionMenuItem* item, QPainter* p, const QWidget* w,
                         ModernMenu look)
 {
     PainterStateGuard guard(p, false);
@@ -32,12 +35,18 @@ void drawMenuItemShared(const ModernStyle* style, const QStyleOptionMenuItem* it
                                 Qt::AlignLeft | Qt::AlignVCenter, item->palette, enabled, item->text, QPalette::Text);
             t = m + item->fontMetrics.horizontalAdvance(item->text);
         }
-        p->setPen(own(style, "MenuAndComboboxSplittersColor"));
         const int y = (r.top() + r.bottom()) / 2;
-        if (dir == Qt::RightToLeft)
-            p->drawLine(r.left() + m, y, r.right() - t - m + 2, y);
+        // The classic line is a grey mix and stops m short of the right edge.
+        const int reach = look == ModernMenu::Classic ? 0 : 2;
+        if (look == ModernMenu::Classic)
+            p->setPen(mixColor(item->palette.color(QPalette::Disabled, QPalette::Window),
+                               item->palette.color(QPalette::Disabled, QPalette::WindowText), 50));
         else
-            p->drawLine(r.left() + m + t, y, r.right() - m + 2, y);
+            p->setPen(own(style, "MenuAndComboboxSplittersColor"));
+        if (dir == Qt::RightToLeft)
+            p->drawLine(r.left() + m, y, r.right() - t - m + reach, y);
+        else
+            p->drawLine(r.left() + m + t, y, r.right() - m + reach, y);
         return;
     }
 
@@ -58,7 +67,7 @@ void drawMenuItemShared(const ModernStyle* style, const QStyleOptionMenuItem* it
             if (selected && enabled)
                 copy.state |= QStyle::State_MouseOver;
             style->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &copy, p, w);
-        } else if (checked && (shapeMatch || look == ModernMenu::Modern)) {
+        } else if (checked && (shapeMatch || look != ModernMenu::Shadow)) {
             // The Shadow looks mark a checked icon only in the icon menus.
             PainterStateGuard cellGuard(p, false);
             const int side = shapeMatch ? cell : item->maxIconWidth;
@@ -107,7 +116,8 @@ void drawMenuItemShared(const ModernStyle* style, const QStyleOptionMenuItem* it
         const int tab = item->text.indexOf(QLatin1Char('\t'));
         if (tab >= 0) {
             const QRect shortcut =
-                QStyle::visualRect(dir, r, corners(text.right() + 4, text.top(), r.right(), text.bottom()));
+                QStyle::visualRect(dir, r, corners(text.right() + (look == ModernMenu::Classic ? 0 : 4), text.top(),
+                                                   r.right(), text.bottom()));
             p->drawText(shortcut, flags, item->text.mid(tab + 1));
         }
         p->setFont(font);
@@ -124,7 +134,7 @@ void drawMenuItemShared(const ModernStyle* style, const QStyleOptionMenuItem* it
     }
 }
 
-void drawComboLabelShared(const ModernStyle* style, const QStyleOptionComboBox* combo, QPainter* p, const QWidget* w)
+void drawComboLabelShared(const QorvaStyle* style, const QStyleOptionComboBox* combo, QPainter* p, const QWidget* w)
 {
     const QStyle* proxy = style->proxy();
     QRect edit = proxy->subControlRect(QStyle::CC_ComboBox, combo, QStyle::SC_ComboBoxEditField, w);
@@ -177,6 +187,147 @@ void drawToolBarHandleOf(const QStyle* style, const QStyleOption* opt, QPainter*
     if (rect.isValid())
         handle.rect = rect;
     style->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &handle, p, w);
+}
+
+void drawPushLabel(const QorvaStyle* style, const QStyleOptionButton* button, QPainter* p, const QWidget* w, bool modern)
+{
+    QRect tr = button->rect;
+    tr.setTop(tr.top() - 1);
+    const QStyle::State st = button->state;
+    int flags = Qt::AlignVCenter | Qt::TextShowMnemonic;
+    if (!modern || shapeOf(w) == QLatin1String("PushWrapText"))
+        flags |= Qt::TextWordWrap;
+    if (!style->styleHint(QStyle::SH_UnderlineShortcut, button, w))
+        flags |= Qt::TextHideMnemonic;
+    const bool shifted = st & (QStyle::State_On | QStyle::State_Sunken);
+    const int dx = style->pixelMetric(QStyle::PM_ButtonShiftHorizontal, button, w);
+    const int dy = style->pixelMetric(QStyle::PM_ButtonShiftVertical, button, w);
+    if (button->icon.isNull()) {
+        flags |= Qt::AlignHCenter;
+    } else {
+        const QIcon::Mode mode = !(st & QStyle::State_Enabled)     ? QIcon::Disabled
+                                 : (st & QStyle::State_HasFocus) ? QIcon::Active
+                                                                 : QIcon::Normal;
+        const QIcon::State state = (st & QStyle::State_On) ? QIcon::On : QIcon::Off;
+        const QPixmap pixmap = button->icon.pixmap(w ? w->window()->windowHandle() : nullptr, button->iconSize, mode, state);
+        const int pw = qRound(pixmap.width() / pixmap.devicePixelRatio());
+        const int ph = qRound(pixmap.height() / pixmap.devicePixelRatio());
+        int labelWidth = pw;
+        if (!button->text.isEmpty())
+            labelWidth += button->fontMetrics.boundingRect(button->rect, flags, button->text).width() + 4;
+        QRect icon(tr.x() + (tr.width() - labelWidth) / 2, tr.y() + (tr.height() - ph) / 2, pw, ph);
+        icon = QStyle::visualRect(button->direction, button->rect, icon);
+        if (button->direction == Qt::RightToLeft) {
+            tr.setRight(icon.left() - 4);
+            flags |= Qt::AlignRight;
+        } else {
+            tr.setLeft(icon.right() + (modern ? 5 : 4));
+            flags |= Qt::AlignLeft;
+        }
+        if (shifted)
+            icon.translate(dx, dy);
+        p->drawPixmap(icon, pixmap);
+    }
+    if (shifted)
+        tr.translate(dx, dy);
+    if (button->features & QStyleOptionButton::HasMenu) {
+        const int m = style->pixelMetric(QStyle::PM_MenuButtonIndicator, button, w);
+        if (button->direction == Qt::RightToLeft)
+            tr.setLeft(tr.left() + m);
+        else
+            tr.setRight(tr.right() - m);
+    }
+    // The Modern looks light the label of a hovered, pressed or checked button.
+    const bool bright = modern && (st & QStyle::State_Enabled)
+                        && (st & (QStyle::State_MouseOver | QStyle::State_On | QStyle::State_Sunken));
+    style->drawItemText(p, tr, flags, button->palette, st & QStyle::State_Enabled, button->text,
+                        bright ? QPalette::HighlightedText : QPalette::ButtonText);
+}
+
+void drawItemViewItem(const QorvaStyle* style, const QStyleOption* opt, QPainter* p, const QWidget* w, bool changed)
+{
+    const QWidget* passOn = changed ? nullptr : w;
+    const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(opt);
+    if (!item || item->version < 4 || item->icon.isNull()) {
+        style->QCommonStyle::drawControl(QStyle::CE_ItemViewItem, opt, p, passOn);
+        return;
+    }
+    QStyleOptionViewItem copy = *item;
+    QIcon icon = item->icon;
+    for (const QSize& size : item->icon.availableSizes(QIcon::Normal, QIcon::Off))
+        icon.addPixmap(item->icon.pixmap(size, QIcon::Normal, QIcon::Off), QIcon::Selected, QIcon::Off);
+    copy.icon = icon;
+    style->QCommonStyle::drawControl(QStyle::CE_ItemViewItem, &copy, p, passOn);
+}
+
+void drawShapedFrame(const QorvaStyle* style, const QStyleOptionFrame* frame, QPainter* p, const QWidget* w, bool modern)
+{
+    const QStyle::State st = frame->state;
+    const int shadow = (st & QStyle::State_Sunken) ? QFrame::Sunken : (st & QStyle::State_Raised) ? QFrame::Raised : QFrame::Plain;
+    const bool sunken = shadow == QFrame::Sunken;
+    const QColor plain = frame->palette.color(QPalette::Active, QPalette::Midlight);
+    int lw = frame->lineWidth, mlw = frame->midLineWidth;
+    if (!flag(w, "IgnoreScale")) {
+        lw = qRound(lw * style->scaleFactor());
+        mlw = qRound(mlw * style->scaleFactor());
+    }
+    const QRect& r = frame->rect;
+    const QString shape = shapeOf(w);
+    switch (frame->frameShape) {
+    case QFrame::Box:
+        if (shadow == QFrame::Plain)
+            qDrawPlainRect(p, r, plain, lw);
+        else
+            qDrawShadeRect(p, r, frame->palette, sunken, lw, mlw);
+        return;
+    case QFrame::Panel:
+        if (modern && (shape == QLatin1String("RoundedBox") || shape == QLatin1String("RoundedFill")
+                       || shape == QLatin1String("RoundedFillBack"))) {
+            const bool fill = shape == QLatin1String("RoundedFill");
+            const QBrush brush = frame->palette.brush(fill ? QPalette::Midlight : QPalette::Window);
+            qDrawStylePanel(p, r, frame->palette, shadow, lw, qRound(6 * style->scaleFactor()),
+                            shape == QLatin1String("RoundedBox") ? nullptr : &brush);
+        } else if (shadow == QFrame::Plain) {
+            qDrawPlainRect(p, r, plain, lw);
+        } else {
+            qDrawShadePanel(p, r, frame->palette, sunken, lw);
+        }
+        return;
+    case QFrame::WinPanel:
+        if (shadow == QFrame::Plain)
+            qDrawPlainRect(p, r, plain, lw);
+        else
+            qDrawWinPanel(p, r, frame->palette, sunken);
+        return;
+    case QFrame::StyledPanel:
+        (w ? w->style() : (modern ? static_cast<const QStyle*>(style) : style->proxy()))->drawPrimitive(QStyle::PE_Frame, frame, p, w);
+        return;
+    case QFrame::HLine:
+    case QFrame::VLine: {
+        const bool horizontal = frame->frameShape == QFrame::HLine;
+        if (modern && flag(w, "Crutch")) {
+            p->setPen(solidPen(plain, frame->lineWidth));
+            if (horizontal)
+                p->drawLine(r.left(), r.top() + 1, r.right() + 1, r.top() + 1);
+            else
+                p->drawLine(r.left() + 1, r.top(), r.left() + 1, r.bottom() + 1);
+            return;
+        }
+        const QPoint a = horizontal ? QPoint(r.left(), r.top() + r.height() / 2) : QPoint(r.left() + r.width() / 2, r.top());
+        const QPoint b = horizontal ? QPoint(r.right() + 1, a.y()) : QPoint(a.x(), r.bottom() + 1);
+        if (shadow != QFrame::Plain) {
+            qDrawShadeLine(p, a, b, frame->palette, sunken, lw, mlw);
+        } else if (!(modern && flag(w, "needToHide"))) {
+            const QPen before = p->pen();
+            p->setPen(solidPen(plain, lw));
+            p->drawLine(a, b);
+            p->setPen(before);
+        }
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 } // namespace Qorva::Style

@@ -190,10 +190,14 @@ ShapedToolButton::ShapedToolButton(const QorvaStyle* s, const QStyleOptionToolBu
 QRect ShapedToolButton::glowTextRect(const QRect& r, int* flags) const
 {
     QRect text = r;
-    text.setBottom(text.bottom() - (g + 1) / 2);
+    if (classic)
+        text.translate(0, -qRound(style->scaled(1.4)));
+    else
+        text.setBottom(text.bottom() - (g + 1) / 2);
     *flags = Qt::AlignCenter;
     if (preferred) {
-        text.setLeft(text.left() + g);
+        if (!classic)
+            text.setLeft(text.left() + g);
         *flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
     }
     return text;
@@ -304,6 +308,17 @@ void ShapedToolButton::drawMenuIndicator(QPainter* p) const
     const QRect& r = tb->rect;
     copy.rect = QRect(r.right() + 1 + j - b, r.bottom() + 1 + j - b, b - j, b - j);
     style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &copy, p, w);
+}
+
+void drawDockTitle(QPainter* p, const DockHeaderStyleOption* o, const QRect& box)
+{
+    if (o->boldTitle != 1)
+        return;
+    QFont font = p->font();
+    font.setWeight(75);
+    p->setFont(font);
+    p->setPen(o->palette.color(QPalette::WindowText));
+    p->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, o->title);
 }
 
 void forEachSeparatorItem(const MainWindowSeparatorsStyleOption* option,

@@ -15,6 +15,7 @@
 class QPainter;
 class QWidget;
 struct MainWindowSeparatorsStyleOption;
+struct DockHeaderStyleOption;
 
 namespace Qorva::Style {
 
@@ -66,10 +67,15 @@ struct ShapedToolButton
     bool preferred = false;
     int g = 0;
     QRgb glowColour = 0;
+    // The classic look lifts a glow button's text by 1.4 pixels instead of shortening it.
+    bool classic = false;
 
 private:
     QRect glowTextRect(const QRect& r, int* flags) const;
 };
+
+// The bold title of a dock header in the given rectangle.
+void drawDockTitle(QPainter* p, const DockHeaderStyleOption* o, const QRect& box);
 
 // Every item of the main window's dock layout lists that draws a separator: list (0..3), its
 // geometry and its widget's contents margins. Lists shorter than the first count as absent.

@@ -263,13 +263,7 @@ void drawDockHeader(const ModernDarkShadow* style, const QStyleOptionComplex* op
     p->drawLine(0, L, x2, L);
     if (o->bottomLine && !o->whole)
         p->drawLine(0, y2, x2, y2);
-    if (o->boldTitle == 1) {
-        QFont font = p->font();
-        font.setWeight(75);
-        p->setFont(font);
-        p->setPen(o->palette.color(QPalette::WindowText));
-        p->drawText(corners(11, 0, wd - 1 - 10, o->headerHeight - 5), Qt::AlignLeft | Qt::AlignVCenter, o->title);
-    }
+    drawDockTitle(p, o, corners(11, 0, wd - 1 - 10, o->headerHeight - 5));
 }
 
 void drawColorSlider(const ModernDarkShadow* style, const QStyleOptionComplex* opt, QPainter* p, const QWidget* w)
