@@ -35,6 +35,7 @@
 static void initStyleResources()
 {
     Q_INIT_RESOURCE(styles);
+    Q_INIT_RESOURCE(oldstyle);
     Q_INIT_RESOURCE(gui_generated);
 }
 
@@ -84,10 +85,6 @@ QorvaOldStyle::QorvaOldStyle()
     registerStyleResources();
 }
 
-QString QorvaOldStyle::resourcePath() const
-{
-    return property("ResourcePath").toString();
-}
 
 QString QorvaStyle::resourcePath() const
 {

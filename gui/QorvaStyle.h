@@ -230,12 +230,35 @@ public:
     ModernMidShadow();
 };
 
-// The legacy look: a proxy over Qt's own style with the old skin folder.
+// The legacy look: a proxy over Qt's own style with the old skin folder, drawing horizontal
+// sliders from skin pictures and taking the classic palette.
 class QorvaOldStyle : public QProxyStyle
 {
 public:
     QorvaOldStyle();
-    QString resourcePath() const;
+    virtual bool loadStylePixmap(const char* name, QPixmap& out) const;
+    virtual QString resourcePath() const;
+
+    QPalette standardPalette() const override;
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w = nullptr) const override;
+    SubControl hitTestComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, const QPoint& pt,
+                                     const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                         const QWidget* widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+
+private:
+    // The size of a skin picture, loaded afresh each time.
+    QSize skinSize(const char* name) const;
+
+    mutable QPalette m_palette;
+    mutable bool m_paletteLoaded = false;
 };
 
 // Registers the embedded style pictures, palettes and cursors once per process.

@@ -19,6 +19,47 @@ using namespace Qorva::Style;
 
 namespace {
 
+class ModernSlider : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
+
+class ShadowPushButton : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
+
+class ShadowScrollBar : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
+
+class ShadowSlider : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
+
+class ShadowSpinBox : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
+
+class ShadowTabs : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
+
+class ShadowToolButton : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
+
+class TextGlow : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
+
+
 QImage canvas(const QSize& size, const QColor& background = Qt::transparent)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -33,7 +74,7 @@ QRgb rgbAt(const QImage& image, int x, int y)
 
 // ---- push buttons ------------------------------------------------------------------------------------
 
-TEST(ShadowPushButton, SizeAtBothScales)
+TEST_F(ShadowPushButton, SizeAtBothScales)
 {
     for (const auto& [s, width, height] : {std::tuple{1.0, 76, 22}, std::tuple{1.5, 114, 32}}) {
         StyleTest::installLook("ModernDarkShadow", s);
@@ -75,7 +116,7 @@ const PushCase kPushCases[] = {
     {"ModernMidShadow", QStyle::State_Enabled, 0x4b4b4b, 0x8b8b8b, 1, "mid"},
 };
 
-TEST(ShadowPushButton, PanelColoursByState)
+TEST_F(ShadowPushButton, PanelColoursByState)
 {
     for (const PushCase& c : kPushCases) {
         StyleTest::installLook(c.look, 1.0);
@@ -101,7 +142,7 @@ TEST(ShadowPushButton, PanelColoursByState)
     }
 }
 
-TEST(ShadowPushButton, FakeDisabledDrawsEnabledAndPutsTheOptionBack)
+TEST_F(ShadowPushButton, FakeDisabledDrawsEnabledAndPutsTheOptionBack)
 {
     StyleTest::installLook("ModernDarkShadow", 1.0);
     QWidget parent;
@@ -148,7 +189,7 @@ const SpinCase kSpinCases[] = {
     {"ModernMidShadow", 0x4b4b4b, 0x4b4b4b, 0.1},
 };
 
-TEST(ShadowSpinBox, WidthPlateAndInnerShadowOfEachLook)
+TEST_F(ShadowSpinBox, WidthPlateAndInnerShadowOfEachLook)
 {
     for (const SpinCase& c : kSpinCases) {
         for (double s : {1.0, 1.5}) {
@@ -187,7 +228,7 @@ TEST(ShadowSpinBox, WidthPlateAndInnerShadowOfEachLook)
 
 // ---- tabs, scroll bars, sliders ----------------------------------------------------------------------
 
-TEST(ShadowTabs, SelectedTabOnHeaderStrip)
+TEST_F(ShadowTabs, SelectedTabOnHeaderStrip)
 {
     StyleTest::installLook("ModernDarkShadow", 1.0);
     QApplication::setPalette(QApplication::style()->standardPalette());
@@ -203,7 +244,7 @@ TEST(ShadowTabs, SelectedTabOnHeaderStrip)
     EXPECT_EQ(rgbAt(image, other.left() + 4, other.bottom() - 3), 0x2f2f2fu);
 }
 
-TEST(ShadowScrollBar, PillOnBase)
+TEST_F(ShadowScrollBar, PillOnBase)
 {
     StyleTest::installLook("ModernDarkShadow", 1.0);
     QApplication::setPalette(QApplication::style()->standardPalette());
@@ -219,7 +260,7 @@ TEST(ShadowScrollBar, PillOnBase)
     EXPECT_EQ(rgbAt(image, 180, 0), rgbAt(image, 180, image.height() - 1)) << "border lines";
 }
 
-TEST(ShadowSlider, HalvesAndHandle)
+TEST_F(ShadowSlider, HalvesAndHandle)
 {
     for (bool enabled : {true, false}) {
         StyleTest::installLook("ModernDarkShadow", 1.0);
@@ -241,7 +282,7 @@ TEST(ShadowSlider, HalvesAndHandle)
     }
 }
 
-TEST(ModernSlider, SquareHandleCentredInItsBand)
+TEST_F(ModernSlider, SquareHandleCentredInItsBand)
 {
     StyleTest::installLook("ModernStyle", 1.5);
     QStyleOptionSlider option;
@@ -257,7 +298,7 @@ TEST(ModernSlider, SquareHandleCentredInItsBand)
 
 // ---- the glow of text-only tool buttons -------------------------------------------------------------
 
-TEST(TextGlow, RingPeaksHalfWayAndEndsAtItsReach)
+TEST_F(TextGlow, RingPeaksHalfWayAndEndsAtItsReach)
 {
     for (int g : {5, 7}) {
         EXPECT_EQ(glowAlpha(0, g), 0) << "inside the letters";
@@ -276,7 +317,7 @@ TEST(TextGlow, RingPeaksHalfWayAndEndsAtItsReach)
     EXPECT_EQ(glow.pixel(13, 10) & 0xffffff, qRgb(1, 2, 3) & 0xffffffu) << "colour kept unpremultiplied";
 }
 
-TEST(ShadowToolButton, ToolButtonPanelMixesByState)
+TEST_F(ShadowToolButton, ToolButtonPanelMixesByState)
 {
     // The light look, whose highlight differs from its button colour.
     StyleTest::installLook("ModernLightShadow", 1.0);

@@ -40,6 +40,12 @@ using namespace Qorva::Style;
 
 namespace {
 
+class LooksGallery : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
+
+
 QString outputPath(const QString& name)
 {
     QDir().mkpath(QORVA_TEST_OUTPUT_DIR);
@@ -570,15 +576,15 @@ QImage ownSheet(const char* look, double s)
             style->drawComplexControl(cc(CC_LineDock), &o, p, w);
             p->restore();
         });
-    cells.emplace_back("CC_MainWindowSeparators", [style](QPainter* p, const QRect& r, QWidget* w) {
+    QWidget dockParent;
+    QWidget docked(&dockParent);
+    docked.setContentsMargins(1, 1, 1, 1);
+    dockParent.show(); // hidden widgets and windows make empty layout items
+    Qorva::GUI::MainWindowItem one(&docked), two(&docked);
+    cells.emplace_back("CC_MainWindowSeparators", [style, &one, &two](QPainter* p, const QRect& r, QWidget* w) {
         MainWindowSeparatorsStyleOption o;
         o.palette = w->palette();
         o.rect = r;
-        static QWidget dockParent;
-        static QWidget docked(&dockParent);
-        docked.setContentsMargins(1, 1, 1, 1);
-        dockParent.show(); // hidden widgets and windows make empty layout items
-        static Qorva::GUI::MainWindowItem one(&docked), two(&docked);
         one.setGeometry(r.adjusted(10, 10, -r.width() / 2, -10));
         two.setGeometry(r.adjusted(r.width() / 2, 10, -10, -10));
         o.list1 = {&one};
@@ -657,7 +663,7 @@ QImage ownSheet(const char* look, double s)
     return sheet;
 }
 
-TEST(LooksGallery, WidgetsStatesAndOwnElementsOfEachShadowLook)
+TEST_F(LooksGallery, WidgetsStatesAndOwnElementsOfEachShadowLook)
 {
     StyleTest::ScopedEnglish english;
     for (const char* look : kLooks) {

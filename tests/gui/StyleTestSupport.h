@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QMutex>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -27,6 +28,25 @@ inline Qorva::Style::QorvaStyle* installLook(const QString& name, double scale =
         qorva->setScaleFactor(scale);
     return qorva;
 }
+
+// Puts the application's style back as it was, so that the tests after this one see it.
+class RestoreStyle
+{
+public:
+    RestoreStyle() : name(QApplication::style() ? QApplication::style()->objectName() : QString()) {}
+    ~RestoreStyle()
+    {
+        QStyle* style = QStyleFactory::keys().contains(name, Qt::CaseInsensitive) ? QStyleFactory::create(name)
+                                                                                  : Qorva::Style::createStyle(name);
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    RestoreStyle(const RestoreStyle&) = delete;
+    RestoreStyle& operator=(const RestoreStyle&) = delete;
+
+private:
+    QString name;
+};
 
 // The application's settings in a temporary INI file for the life of the object.
 class ScopedSettings
