@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -313,6 +314,40 @@ void fill(Option& o, const QRect& r, QStyle::State st, QWidget* w)
     o.palette.setCurrentColorGroup((st & QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled);
 }
 
+// The rows of elements in every state column, each cell drawn with its own widget (a fake-disabled
+// one in that column).
+QImage renderSheet(const QString& title, const std::vector<std::pair<const char*, Cell>>& rows, double s, int cellWidth,
+                   int cellHeight)
+{
+    const int cw = int(cellWidth * s), ch = int(cellHeight * s), head = int(20 * s), label = int(150 * s);
+    QImage sheet(label + cw * int(std::size(kColumns)), head + ch * int(rows.size()), QImage::Format_ARGB32);
+    sheet.fill(QApplication::palette().color(QPalette::Window));
+    QPainter p(&sheet);
+    p.setPen(QApplication::palette().color(QPalette::WindowText));
+    p.drawText(QRect(0, 0, label, head), Qt::AlignCenter, title);
+    for (size_t c = 0; c < std::size(kColumns); ++c)
+        p.drawText(QRect(label + int(c) * cw, 0, cw, head), Qt::AlignCenter, kColumns[c].name);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        p.setPen(QApplication::palette().color(QPalette::WindowText));
+        p.drawText(QRect(4, head + int(r) * ch, label, ch), Qt::AlignVCenter | Qt::AlignLeft,
+                   *rows[r].first ? rows[r].first : "(no shape)");
+        for (size_t c = 0; c < std::size(kColumns); ++c) {
+            QWidget host;
+            QWidget fakeParent;
+            QWidget fakeHost(&fakeParent);
+            fakeParent.setEnabled(false);
+            setFakeDisabled(&fakeParent, 1, true);
+            QWidget* w = kColumns[c].fake ? &fakeHost : &host;
+            const QRect cell(label + int(c) * cw + 4, head + int(r) * ch + 4, cw - 8, ch - 8);
+            p.save();
+            p.setFont(w->font());
+            rows[r].second(&p, cell, kColumns[c].state, w);
+            p.restore();
+        }
+    }
+    return sheet;
+}
+
 QImage stateSheet(const char* look, double s)
 {
     QStyle* style = QApplication::style();
@@ -394,6 +429,61 @@ QImage stateSheet(const char* look, double s)
         o.shape = QTabBar::RoundedNorth;
         style->drawControl(QStyle::CE_TabBarTab, &o, p, w);
     });
+    for (const auto& [name, shape] : {std::pair{"tab south", QTabBar::RoundedSouth}, std::pair{"tab west", QTabBar::RoundedWest},
+                                      std::pair{"tab east", QTabBar::RoundedEast}})
+        rows.emplace_back(name, [style, shape = shape](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
+            QStyleOptionTab o;
+            fill(o, r, st | QStyle::State_Selected, w);
+            o.text = "Tab";
+            o.shape = shape;
+            if (shape != QTabBar::RoundedSouth)
+                o.rect = QRect(r.left() + r.width() / 2 - r.height() / 2, r.top(), r.height(), r.height());
+            style->drawControl(QStyle::CE_TabBarTab, &o, p, w);
+        });
+    rows.emplace_back("header", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
+        QStyleOptionHeader o;
+        fill(o, r, st, w);
+        o.text = "Header";
+        o.orientation = Qt::Horizontal;
+        o.position = QStyleOptionHeader::OnlyOneSection;
+        style->drawControl(QStyle::CE_Header, &o, p, w);
+    });
+    rows.emplace_back("progress bar", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
+        QStyleOptionProgressBar o;
+        fill(o, r, st, w);
+        o.minimum = 0;
+        o.maximum = 100;
+        o.progress = 50;
+        o.text = "50%";
+        o.textVisible = true;
+        style->drawControl(QStyle::CE_ProgressBar, &o, p, w);
+    });
+    rows.emplace_back("group box", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
+        QStyleOptionGroupBox o;
+        fill(o, r, st, w);
+        o.text = "Group";
+        o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxCheckBox;
+        o.textAlignment = Qt::AlignLeft;
+        o.lineWidth = 1;
+        style->drawComplexControl(QStyle::CC_GroupBox, &o, p, w);
+    });
+    rows.emplace_back("modern line edit", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
+        w->setProperty("qlineEditModernStyle", true);
+        QStyleOptionFrame o;
+        fill(o, r, st, w);
+        o.lineWidth = 1;
+        style->drawPrimitive(QStyle::PE_FrameLineEdit, &o, p, w);
+        w->setProperty("qlineEditModernStyle", QVariant());
+    });
+    rows.emplace_back("menu bar item", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
+        QStyleOptionMenuItem o;
+        fill(o, r, st | ((st & (QStyle::State_MouseOver | QStyle::State_Sunken)) ? QStyle::State_Selected
+                                                                                  : QStyle::State_None),
+             w);
+        o.text = "File";
+        o.menuItemType = QStyleOptionMenuItem::Normal;
+        style->drawControl(QStyle::CE_MenuBarItem, &o, p, w);
+    });
     rows.emplace_back("menu item", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         QStyleOptionMenuItem o;
         fill(o, r, st | ((st & (QStyle::State_MouseOver | QStyle::State_Sunken)) ? QStyle::State_Selected
@@ -407,47 +497,18 @@ QImage stateSheet(const char* look, double s)
         style->drawControl(QStyle::CE_MenuItem, &o, p, w);
     });
 
-    const int cw = int(110 * s), ch = int(34 * s), head = int(20 * s), label = int(90 * s);
-    QImage sheet(label + cw * int(std::size(kColumns)), head + ch * int(rows.size()), QImage::Format_ARGB32);
-    sheet.fill(QApplication::palette().color(QPalette::Window));
-    QPainter p(&sheet);
-    p.setPen(QApplication::palette().color(QPalette::WindowText));
-    p.drawText(QRect(0, 0, label, head), Qt::AlignCenter, QString("%1 %2").arg(look).arg(s));
-    for (size_t c = 0; c < std::size(kColumns); ++c)
-        p.drawText(QRect(label + int(c) * cw, 0, cw, head), Qt::AlignCenter, kColumns[c].name);
-    QWidget host;
-    QWidget fakeParent;
-    QWidget fakeHost(&fakeParent);
-    fakeParent.setEnabled(false);
-    setFakeDisabled(&fakeParent, 1, true);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        p.setPen(QApplication::palette().color(QPalette::WindowText));
-        p.drawText(QRect(4, head + int(r) * ch, label, ch), Qt::AlignVCenter | Qt::AlignLeft,
-                   *rows[r].first ? rows[r].first : "(no shape)");
-        for (size_t c = 0; c < std::size(kColumns); ++c) {
-            const QRect cell(label + int(c) * cw + 4, head + int(r) * ch + 4, cw - 8, ch - 8);
-            QWidget* w = kColumns[c].fake ? &fakeHost : &host;
-            p.save();
-            p.setFont(w->font());
-            rows[r].second(&p, cell, kColumns[c].state, w);
-            p.restore();
-        }
-    }
-    return sheet;
+    return renderSheet(QString("%1 %2").arg(look).arg(s), rows, s, 110, 34);
 }
 
-// The family's own elements, each drawn once with a filled option.
 QImage ownSheet(const char* look, double s)
 {
     QStyle* style = QApplication::style();
-    const int cw = int(150 * s), ch = int(70 * s);
-    const int columns = 5;
-    std::vector<std::pair<const char*, std::function<void(QPainter*, const QRect&, QWidget*)>>> cells;
+    std::vector<std::pair<const char*, Cell>> cells;
     const auto own = [&](const char* name, PrimitiveElementEx e, QStyleOption& o) {
-        cells.emplace_back(name, [style, e, &o](QPainter* p, const QRect& r, QWidget* w) {
+        cells.emplace_back(name, [style, e, &o](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
             o.rect = r;
             o.palette = w->palette();
-            o.state = QStyle::State_Enabled;
+            o.state = st;
             style->drawPrimitive(pe(e), &o, p, w);
         });
     };
@@ -460,28 +521,29 @@ QImage ownSheet(const char* look, double s)
     QStyleOptionToolButton highlight;
     own("PE_ToolButtonHighlight", PE_ToolButtonHighlight, highlight);
     ToolButtonArrowStyleOption arrow;
-    cells.emplace_back("PE_ToolButtonArrow", [style, &arrow](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("PE_ToolButtonArrow", [style, &arrow](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         arrow.rect = r;
         arrow.palette = w->palette();
-        arrow.state = QStyle::State_Enabled;
+        arrow.state = st;
         arrow.arrow = QPolygon(QRect(r.center() - QPoint(6, 4), QSize(12, 8)));
         style->drawPrimitive(pe(PE_ToolButtonArrow), &arrow, p, w);
     });
-    cells.emplace_back("PE_RoundedWidgetPanel", [style](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("PE_RoundedWidgetPanel", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         Qorva::GUI::DialogShadowOption o;
         o.rect = r;
         o.palette = w->palette();
+        o.state = st;
         o.dialogRect = QRectF(0, 0, r.width() - 10, r.height() - 10);
         p->save();
         p->translate(r.topLeft());
         style->drawPrimitive(pe(PE_RoundedWidgetPanel), &o, p, w);
         p->restore();
     });
-    cells.emplace_back("CE_ToolBarPanel", [style](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("CE_ToolBarPanel", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         ToolBarPanelStyleOption o;
         o.rect = r;
         o.palette = w->palette();
-        o.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+        o.state = st | QStyle::State_Horizontal;
         o.handle = 1;
         w->resize(r.size());
         p->save();
@@ -490,9 +552,10 @@ QImage ownSheet(const char* look, double s)
         style->drawControl(ce(CE_ToolBarPanel), &o, p, w);
         p->restore();
     });
-    cells.emplace_back("CE_ShadowPanel", [style](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("CE_ShadowPanel", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         QStyleOption o;
         o.palette = w->palette();
+        o.state = st;
         w->resize(r.size());
         o.rect = QRect(QPoint(0, 0), r.size());
         p->save();
@@ -501,24 +564,27 @@ QImage ownSheet(const char* look, double s)
         p->restore();
     });
     for (int alpha : {255, 0})
-        cells.emplace_back(alpha ? "CE_ColorButton" : "CE_ColorButton empty", [style, alpha](QPainter* p, const QRect& r, QWidget* w) {
+        cells.emplace_back(alpha ? "CE_ColorButton" : "CE_ColorButton empty", [style, alpha](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
             ColorButtonStyleOption o;
             o.initFrom(w);
+            o.state = st;
             o.rect = r;
             o.swatchRect = r.adjusted(10, 10, -10, -10);
             o.color = QColor(200, 60, 40);
             o.alpha = alpha;
-            o.state |= QStyle::State_Enabled;
+            o.state = st;
             style->drawControl(ce(CE_ColorButton), &o, p, w);
         });
     for (const char* side : {"Before", "After"})
-        cells.emplace_back(side, [style, side](QPainter* p, const QRect& r, QWidget* w) {
+        cells.emplace_back(side, [style, side](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
             PushButtonTabStyleOption o;
             o.initFrom(w);
+            o.state = st;
             o.rect = QRect(QPoint(0, 0), r.size());
             o.checked = QByteArray(side) == "Before";
             o.dashed = !o.checked;
             o.text = side;
+            o.enabled = st & QStyle::State_Enabled;
             w->setProperty(side, true);
             p->save();
             p->translate(r.topLeft());
@@ -526,20 +592,23 @@ QImage ownSheet(const char* look, double s)
             p->restore();
             w->setProperty(side, QVariant());
         });
-    cells.emplace_back("CE_PushButtonTab", [style](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("CE_PushButtonTab", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         PushButtonTabStyleOption o;
         o.initFrom(w);
+        o.state = st;
         o.rect = QRect(QPoint(0, 0), r.size());
         o.checked = true;
         o.text = "Tab";
+        o.enabled = st & QStyle::State_Enabled;
         p->save();
         p->translate(r.topLeft());
         style->drawControl(ce(CE_PushButtonTab), &o, p, w);
         p->restore();
     });
-    cells.emplace_back("CC_DockHeader", [style](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("CC_DockHeader", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         DockHeaderStyleOption o;
         o.palette = w->palette();
+        o.state = st;
         o.rect = QRect(QPoint(0, 0), r.size());
         o.headerHeight = 26;
         o.boldTitle = 1;
@@ -551,9 +620,10 @@ QImage ownSheet(const char* look, double s)
         style->drawComplexControl(cc(CC_DockHeader), &o, p, w);
         p->restore();
     });
-    cells.emplace_back("CC_FloatingPanel", [style](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("CC_FloatingPanel", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         QStyleOptionComplex o;
         o.palette = w->palette();
+        o.state = st;
         o.rect = QRect(QPoint(0, 0), r.size());
         w->setProperty("LUT", true);
         p->save();
@@ -563,9 +633,10 @@ QImage ownSheet(const char* look, double s)
         w->setProperty("LUT", QVariant());
     });
     for (int area : {1, 4})
-        cells.emplace_back(area == 1 ? "CC_LineDock left" : "CC_LineDock top", [style, area](QPainter* p, const QRect& r, QWidget* w) {
+        cells.emplace_back(area == 1 ? "CC_LineDock left" : "CC_LineDock top", [style, area](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
             Qorva::GUI::LineDockStyleOption o;
             o.palette = w->palette();
+            o.state = st;
             o.rect = QRect(QPoint(0, 0), r.size());
             o.area = area;
             o.contentsRect = o.rect.adjusted(1, 1, -1, -1);
@@ -581,9 +652,10 @@ QImage ownSheet(const char* look, double s)
     docked.setContentsMargins(1, 1, 1, 1);
     dockParent.show(); // hidden widgets and windows make empty layout items
     Qorva::GUI::MainWindowItem one(&docked), two(&docked);
-    cells.emplace_back("CC_MainWindowSeparators", [style, &one, &two](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("CC_MainWindowSeparators", [style, &one, &two](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         MainWindowSeparatorsStyleOption o;
         o.palette = w->palette();
+        o.state = st;
         o.rect = r;
         one.setGeometry(r.adjusted(10, 10, -r.width() / 2, -10));
         two.setGeometry(r.adjusted(r.width() / 2, 10, -10, -10));
@@ -592,11 +664,11 @@ QImage ownSheet(const char* look, double s)
         style->drawComplexControl(cc(CC_MainWindowSeparators), &o, p, w);
     });
     for (bool small : {false, true})
-        cells.emplace_back(small ? "CC_SmallColorPair" : "CC_ColorPair", [style, small](QPainter* p, const QRect& r, QWidget* w) {
+        cells.emplace_back(small ? "CC_SmallColorPair" : "CC_ColorPair", [style, small](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
             ColorPairStyleOption o;
             o.palette = w->palette();
             o.rect = QRect(QPoint(0, 0), r.size());
-            o.state = QStyle::State_Enabled;
+            o.state = st;
             o.foreground = QColor(20, 90, 200);
             o.background = QColor(240, 200, 40);
             p->save();
@@ -604,9 +676,10 @@ QImage ownSheet(const char* look, double s)
             style->drawComplexControl(cc(small ? CC_SmallColorPair : CC_ColorPair), &o, p, w);
             p->restore();
         });
-    cells.emplace_back("CC_ColorSlider", [style](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("CC_ColorSlider", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         StyleOptionColorSlider o;
         o.palette = w->palette();
+        o.state = st;
         w->resize(r.width(), r.height());
         o.rect = QRect(QPoint(0, 0), r.size());
         o.halfHandle = 5;
@@ -620,9 +693,10 @@ QImage ownSheet(const char* look, double s)
         style->drawComplexControl(cc(CC_ColorSlider), &o, p, w);
         p->restore();
     });
-    cells.emplace_back("CC_DualSlider", [style](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("CC_DualSlider", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         StyleOptionDualSlider o;
         o.palette = w->palette();
+        o.state = st;
         o.rect = QRect(QPoint(0, 20), QSize(r.width(), 16));
         o.grooveBrush = QColor(Qt::transparent);
         o.middleBrush = QColor(Qt::transparent);
@@ -636,31 +710,15 @@ QImage ownSheet(const char* look, double s)
         style->drawComplexControl(cc(CC_DualSlider), &o, p, w);
         p->restore();
     });
-    cells.emplace_back("CC_NewsButton", [style](QPainter* p, const QRect& r, QWidget* w) {
+    cells.emplace_back("CC_NewsButton", [style](QPainter* p, const QRect& r, QStyle::State st, QWidget* w) {
         NewsButtonStyleOption o;
         o.palette = w->palette();
         o.rect = r.adjusted(20, 10, -20, -10);
-        o.state = QStyle::State_Enabled | QStyle::State_HasFocus;
+        o.state = st;
         style->drawComplexControl(cc(CC_NewsButton), &o, p, w);
     });
 
-    const int rows = (int(cells.size()) + columns - 1) / columns;
-    QImage sheet(columns * cw, int(20 * s) + rows * (ch + int(16 * s)), QImage::Format_ARGB32);
-    sheet.fill(QApplication::palette().color(QPalette::Window));
-    QPainter p(&sheet);
-    p.setPen(QApplication::palette().color(QPalette::WindowText));
-    p.drawText(QRect(0, 0, sheet.width(), int(20 * s)), Qt::AlignCenter, QString("%1 %2 own elements").arg(look).arg(s));
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const int x = int(i % columns) * cw, y = int(20 * s) + int(i / columns) * (ch + int(16 * s));
-        p.setPen(QApplication::palette().color(QPalette::WindowText));
-        p.drawText(QRect(x, y, cw, int(16 * s)), Qt::AlignCenter, cells[i].first);
-        QWidget host;
-        host.setPalette(QApplication::palette());
-        p.save();
-        cells[i].second(&p, QRect(x + 4, y + int(16 * s), cw - 8, ch - 4), &host);
-        p.restore();
-    }
-    return sheet;
+    return renderSheet(QString("%1 %2 own elements").arg(look).arg(s), cells, s, 130, 64);
 }
 
 TEST_F(LooksGallery, WidgetsStatesAndOwnElementsOfEachShadowLook)
@@ -678,6 +736,18 @@ TEST_F(LooksGallery, WidgetsStatesAndOwnElementsOfEachShadowLook)
             const QImage own = ownSheet(look, s);
             EXPECT_TRUE(own.save(outputPath(fileName("own", look, s))));
         }
+    }
+}
+
+TEST_F(LooksGallery, ClassicAndModernDrawingTheShadowLooksFallBackTo)
+{
+    StyleTest::ScopedEnglish english;
+    for (const char* look : {"QorvaStyle", "ModernStyle"}) {
+        useLook(look, 1.0);
+        scaleWidgetFont(qApp);
+        EXPECT_TRUE(widgetSheet(look, 1.0).save(outputPath(fileName("widgets", look, 1.0))));
+        EXPECT_TRUE(stateSheet(look, 1.0).save(outputPath(fileName("states", look, 1.0))));
+        EXPECT_TRUE(ownSheet(look, 1.0).save(outputPath(fileName("own", look, 1.0))));
     }
 }
 
