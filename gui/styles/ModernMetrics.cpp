@@ -655,11 +655,10 @@ void ModernDarkShadow::polish(QWidget* widget)
     if (auto* edit = qobject_cast<QTextEdit*>(widget))
         if (!flag(widget, "FrameNEED"))
             edit->setFrameShape(QFrame::NoFrame);
-    if (qobject_cast<QAbstractSpinBox*>(widget)) {
-        QFont font = widget->font();
-        font.setFamily(QStringLiteral("Roboto Medium"));
-        widget->setFont(font);
-    }
+    // Only the family is set; size and weight stay inherited. Qt's font matching picks the
+    // nearest installed face when no "Roboto Medium" is installed.
+    if (qobject_cast<QAbstractSpinBox*>(widget))
+        widget->setFont(QFont(QStringLiteral("Roboto Medium")));
     ModernStyle::polish(widget);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <QPixmapCache>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QStyleOption>
 #include <gtest/gtest.h>
@@ -20,6 +21,11 @@ using namespace Qorva::Style;
 namespace {
 
 class ClassicArrow : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
+
+class ClassicItemText : public ::testing::Test
 {
     StyleTest::RestoreStyle restore;
 };
@@ -283,6 +289,65 @@ TEST_F(OldProxyStyle, ClassicPaletteReadOnce)
     auto* classic = StyleTest::installLook("QorvaStyle");
     EXPECT_EQ(first.color(QPalette::Window), classic->standardPalette().color(QPalette::Window));
     EXPECT_EQ(messages.count("palette file"), 0);
+}
+
+// Asks the classic style to etch disabled texts.
+class EtchingStyle : public QProxyStyle
+{
+public:
+    explicit EtchingStyle(QStyle* base) : QProxyStyle(base) {}
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override
+    {
+        if (hint == SH_EtchDisabledText)
+            return 1;
+        if (hint == SH_DitherDisabledText)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+TEST_F(ClassicItemText, DisabledTextIsEtchedInLightOrGrey)
+{
+    const struct
+    {
+        QColor disabledText;
+        QColor etch;
+        const char* why;
+    } cases[] = {
+        {QColor(40, 40, 40), QColor(250, 0, 250), "a dark disabled text is etched in the palette's Light"},
+        {QColor(200, 200, 200), QColor(180, 180, 180), "a light one in grey 180"},
+    };
+    for (const auto& c : cases) {
+        auto* classic = static_cast<QorvaStyle*>(createStyle("QorvaStyle"));
+        classic->setScaleFactor(1.0);
+        EtchingStyle proxy(classic);
+        QPalette palette;
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, c.disabledText);
+        palette.setColor(QPalette::Light, c.etch);
+        palette.setCurrentColorGroup(QPalette::Disabled);
+        QImage image(60, 30, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        classic->drawItemText(&p, QRect(0, 0, 60, 30), Qt::AlignCenter, palette, false, "Hi", QPalette::WindowText);
+        p.end();
+        bool etched = false, text = false;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x) {
+                etched |= image.pixelColor(x, y) == c.etch;
+                text |= image.pixelColor(x, y) == c.disabledText;
+            }
+        EXPECT_TRUE(etched) << c.why;
+        EXPECT_TRUE(text) << c.why;
+    }
+    auto* classic = StyleTest::installLook("QorvaStyle");
+    QImage untouched(10, 10, QImage::Format_ARGB32);
+    untouched.fill(Qt::transparent);
+    QPainter p(&untouched);
+    const QPen before(Qt::red);
+    p.setPen(before);
+    classic->drawItemText(&p, QRect(0, 0, 10, 10), Qt::AlignCenter, QPalette(), true, QString(), QPalette::WindowText);
+    EXPECT_EQ(p.pen(), before) << "an empty text changes nothing";
 }
 
 } // namespace
