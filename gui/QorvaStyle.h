@@ -108,6 +108,10 @@ protected:
 
     // The integer v·s, truncated toward zero.
     int px(double v) const { return static_cast<int>(v * m_scale); }
+    // The room a tab's side button takes along the tab (its length and p on both sides), or p.
+    static int tabButtonSpace(const QSize& button, bool vertical, int p);
+    // The size a tab's icon is drawn at.
+    QSize tabIconSize(const QStyleOptionTab* tab, const QWidget* widget) const;
     // Side margin of a group box title, in unscaled pixels.
     int m_groupBoxMargin = 8;
 

@@ -7,6 +7,7 @@
 #include "gui/StyleOptions.h"
 #include "gui/StyleScale.h"
 #include "gui/styles/ClassicStyle_p.h"
+#include "gui/styles/OwnControls_p.h"
 #include "gui/styles/ShadowStyle_p.h"
 
 #include <QAbstractSpinBox>
@@ -299,19 +300,7 @@ void drawClassicToolPanel(const QorvaStyle* style, const QStyleOption* opt, QPai
             p->drawRect(inner);
         }
     }
-    if (shape == QLatin1String("ToolType") || shape == QLatin1String("ToolBar") || on || (st & QStyle::State_AutoRaise))
-        return;
-    PainterStateGuard guard(p, false);
-    QPen pen(opt->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Midlight));
-    const int f = style->pixelMetric(QStyle::PM_DefaultFrameWidth, opt, w);
-    if (f / 2 > 0) {
-        pen.setWidth(f / 2);
-        pen.setJoinStyle(Qt::MiterJoin);
-    }
-    p->setPen(pen);
-    p->setBrush(Qt::NoBrush);
-    const int far = (f / 2 + 1) / 2;
-    p->drawRect(corners(r.left() + f / 4, r.top() + f / 4, r.right() - far, r.bottom() - far));
+    drawToolButtonFrame(style, opt, p, w, shape);
 }
 
 } // namespace

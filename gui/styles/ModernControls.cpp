@@ -174,14 +174,6 @@ void drawHeaderSection(const ModernStyle* style, const QStyleOptionHeader* heade
 
 void drawModernScrollPill(const ModernStyle* style, const QStyleOptionSlider* bar, QPainter* p, const QWidget* w)
 {
-    PainterStateGuard guard(p, false);
-    const QStyle::State st = bar->state;
-    p->setPen(own(style, "SliderFrame", bar->palette.color(QPalette::Active, QPalette::Mid)));
-    QColor fill = own(style, "ScrollSliderColor");
-    if (st & QStyle::State_MouseOver)
-        fill = fill.lighter((st & (QStyle::State_Sunken | QStyle::State_On)) ? 120 : 110);
-    p->setBrush(fill);
-    Antialiased aa(p);
     const QRect& o = bar->rect;
     QRect r;
     if (bar->orientation == Qt::Horizontal) {
@@ -193,9 +185,7 @@ void drawModernScrollPill(const ModernStyle* style, const QStyleOptionSlider* ba
         if (flag(w, "noScrollRightBorder"))
             r.setRight(r.right() + 1);
     }
-    const QRectF pill(r.x() + 0.5, r.y() + 0.5, r.width() - 1, r.height() - 1);
-    const double radius = std::min(pill.width(), pill.height()) / 2;
-    p->drawRoundedRect(pill, radius, radius);
+    drawScrollPill(style, bar, p, QRectF(r.x() + 0.5, r.y() + 0.5, r.width() - 1, r.height() - 1));
 }
 
 void drawColorButton(const ModernStyle* style, const ColorButtonStyleOption* o, QPainter* p, const QWidget* w)

@@ -480,21 +480,10 @@ void ModernStyle::tabLayout(const QStyleOptionTab* tab, const QWidget* widget, Q
     tr.setTop(tr.top() + vs - vp);
     tr.setBottom(tr.bottom() + vp);
     const int p = static_cast<int>(4 * scale());
-    const auto margin = [&](const QSize& button) {
-        if (button.width() >= 1 && button.height() >= 1)
-            return (vertical ? button.height() : button.width()) + 2 * p;
-        return p;
-    };
-    int lm = margin(tab->leftButtonSize);
-    const int rm = margin(tab->rightButtonSize);
+    int lm = tabButtonSpace(tab->leftButtonSize, vertical, p);
+    const int rm = tabButtonSpace(tab->rightButtonSize, vertical, p);
     if (!tab->icon.isNull()) {
-        QSize size = tab->iconSize;
-        if (!size.isValid()) {
-            const int side = pixelMetric(PM_SmallIconSize, tab, widget);
-            size = QSize(side, side);
-        }
-        const QSize actual = tab->icon.actualSize(size, (tab->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled,
-                                                  (tab->state & State_Selected) ? QIcon::On : QIcon::Off);
+        const QSize actual = tabIconSize(tab, widget);
         const int y = (tr.top() + tr.bottom()) / 2 - actual.height() / 2 + 1;
         const bool leftIcon = widget && flag(widget->parentWidget(), "leftTabHeaderIcon");
         const int x = leftIcon ? tr.left() + lm : (tr.left() + tr.right()) / 2 - actual.width() / 2;

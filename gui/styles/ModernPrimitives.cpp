@@ -5,6 +5,7 @@
 #include "gui/StyleDrawing.h"
 #include "gui/StyleOptions.h"
 #include "gui/StyleScale.h"
+#include "gui/styles/OwnControls_p.h"
 #include "gui/styles/ShadowStyle_p.h"
 
 #include <QFrame>
@@ -197,19 +198,7 @@ void drawToolPanel(const ModernStyle* style, const QStyleOption* opt, QPainter* 
     } else {
         p->fillRect(r, c72);
     }
-    if (shape == QLatin1String("ToolType") || shape == QLatin1String("ToolBar") || on || (st & QStyle::State_AutoRaise))
-        return;
-    PainterStateGuard guard(p, false);
-    QPen pen(opt->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Midlight));
-    const int fw = style->pixelMetric(QStyle::PM_DefaultFrameWidth, opt, w);
-    if (fw / 2 > 0) {
-        pen.setWidth(fw / 2);
-        pen.setJoinStyle(Qt::MiterJoin);
-    }
-    p->setPen(pen);
-    p->setBrush(Qt::NoBrush);
-    const int far = (fw / 2 + 1) / 2;
-    p->drawRect(corners(r.left() + fw / 4, r.top() + fw / 4, r.right() - far, r.bottom() - far));
+    drawToolButtonFrame(style, opt, p, w, shape);
 }
 
 QString skinSuffix(QStyle::State st)

@@ -175,6 +175,20 @@ void drawComboLabelShared(const QorvaStyle* style, const QStyleOptionComboBox* c
                         combo->palette, true, placeholder, QPalette::NoRole);
 }
 
+void drawScrollPill(const QorvaStyle* style, const QStyleOptionSlider* bar, QPainter* p, const QRectF& pill)
+{
+    PainterStateGuard guard(p, false);
+    const QStyle::State st = bar->state;
+    p->setPen(own(style, "SliderFrame", bar->palette.color(QPalette::Active, QPalette::Mid)));
+    QColor fill = own(style, "ScrollSliderColor");
+    if (st & QStyle::State_MouseOver)
+        fill = fill.lighter((st & (QStyle::State_Sunken | QStyle::State_On)) ? 120 : 110);
+    p->setBrush(fill);
+    Antialiased aa(p);
+    const double radius = std::min(pill.width(), pill.height()) / 2;
+    p->drawRoundedRect(pill, radius, radius);
+}
+
 void drawToolBarHandleOf(const QStyle* style, const QStyleOption* opt, QPainter* p, const QWidget* w)
 {
     // The panel option keeps its handle flag in the low byte of its second own field.

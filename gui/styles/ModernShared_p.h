@@ -14,6 +14,8 @@ enum class ModernMenu { Classic, Modern, Shadow };
 void drawMenuItemShared(const QorvaStyle* style, const QStyleOptionMenuItem* item, QPainter* p, const QWidget* w,
                         ModernMenu look);
 void drawComboLabelShared(const QorvaStyle* style, const QStyleOptionComboBox* combo, QPainter* p, const QWidget* w);
+// The scroll-bar slider of the Modern looks: a pill in the given rectangle, lighter when hovered.
+void drawScrollPill(const QorvaStyle* style, const QStyleOptionSlider* bar, QPainter* p, const QRectF& pill);
 // The handle of a tool-bar panel whose option asks for one.
 void drawToolBarHandleOf(const QStyle* style, const QStyleOption* opt, QPainter* p, const QWidget* w);
 

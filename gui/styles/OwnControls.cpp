@@ -124,6 +124,28 @@ void drawBarSlider(const QorvaStyle* style, const QStyleOptionSlider* slider, QP
     p->setRenderHint(QPainter::Antialiasing, false);
 }
 
+// The classic frame of tool buttons that are neither on nor auto-raised.
+void drawToolButtonFrame(const QStyle* style, const QStyleOption* opt, QPainter* p, const QWidget* w, const QString& shape)
+{
+    if (shape == QLatin1String("ToolType") || shape == QLatin1String("ToolBar"))
+        return;
+    if (opt->state & (QStyle::State_On | QStyle::State_AutoRaise))
+        return;
+    PainterStateGuard guard(p, false);
+    const bool enabled = opt->state & QStyle::State_Enabled;
+    QPen pen(opt->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Midlight));
+    const int n = style->pixelMetric(QStyle::PM_DefaultFrameWidth, opt, w);
+    if (n / 2 > 0) {
+        pen.setWidth(n / 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+    }
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    const QRect& r = opt->rect;
+    const int far = (n / 2 + 1) / 2;
+    p->drawRect(corners(r.left() + n / 4, r.top() + n / 4, r.right() - far, r.bottom() - far));
+}
+
 bool isTabBarScrollButton(const QWidget* w)
 {
     const auto* button = qobject_cast<const QToolButton*>(w);

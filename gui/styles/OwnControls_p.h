@@ -37,6 +37,10 @@ void drawFlatScrollBar(const QStyle* style, const QStyleOptionSlider* bar, QPain
 void drawBarSlider(const QorvaStyle* style, const QStyleOptionSlider* slider, QPainter* p, const QWidget* w,
                    QBrush before, QBrush after, const QColor& outline);
 
+// The frame of tool buttons that are neither on nor auto-raised, except the "ToolType" and
+// "ToolBar" shapes.
+void drawToolButtonFrame(const QStyle* style, const QStyleOption* opt, QPainter* p, const QWidget* w, const QString& shape);
+
 // A QToolButton with an arrow inside a QTabBar.
 bool isTabBarScrollButton(const QWidget* w);
 // Its outlined box and line arrow; fill is the box colour before hover lightening.

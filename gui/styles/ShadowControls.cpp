@@ -196,16 +196,8 @@ void drawTabShape(const ModernDarkShadow* style, const QStyleOptionTab* tab, QPa
     }
 }
 
-void drawScrollPill(const ModernDarkShadow* style, const QStyleOptionSlider* bar, QPainter* p, const QWidget* w)
+void drawShadowScrollPill(const ModernDarkShadow* style, const QStyleOptionSlider* bar, QPainter* p, const QWidget* w)
 {
-    PainterStateGuard guard(p, false);
-    const QStyle::State st = bar->state;
-    p->setPen(own(style, "SliderFrame", bar->palette.color(QPalette::Active, QPalette::Mid)));
-    QColor fill = own(style, "ScrollSliderColor");
-    if (st & QStyle::State_MouseOver)
-        fill = fill.lighter((st & (QStyle::State_Sunken | QStyle::State_On)) ? 120 : 110);
-    p->setBrush(fill);
-    Antialiased aa(p);
     const QRect& r = bar->rect;
     int left = r.left(), right = r.right(), top = r.top(), bottom = r.bottom();
     if (bar->orientation == Qt::Horizontal) {
@@ -217,9 +209,7 @@ void drawScrollPill(const ModernDarkShadow* style, const QStyleOptionSlider* bar
             left -= 1;
         right = flag(w, "noScrollRightBorder") ? r.right() - 1 : r.right() - 2;
     }
-    const QRectF pill(left + 1.5, top - 0.5, right - left, bottom - top);
-    const double radius = std::min(pill.width(), pill.height()) / 2;
-    p->drawRoundedRect(pill, radius, radius);
+    drawScrollPill(style, bar, p, QRectF(left + 1.5, top - 0.5, right - left, bottom - top));
 }
 
 void drawToolBarPanel(const ModernDarkShadow* style, const QStyleOption* opt, QPainter* p, const QWidget* w)
@@ -324,7 +314,7 @@ void ModernDarkShadow::drawControl(ControlElement ce, const QStyleOption* opt, Q
         return;
     case CE_ScrollBarSlider:
         if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(opt))
-            drawScrollPill(this, bar, p, w);
+            drawShadowScrollPill(this, bar, p, w);
         return;
     case CE_ComboBoxLabel:
         if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(opt); combo && combo->version > 0)

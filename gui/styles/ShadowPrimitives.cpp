@@ -5,6 +5,7 @@
 #include "gui/StyleDrawing.h"
 #include "gui/StyleOptions.h"
 #include "gui/StyleScale.h"
+#include "gui/styles/OwnControls_p.h"
 #include "gui/styles/ShadowStyle_p.h"
 
 #include <QGuiApplication>
@@ -78,28 +79,6 @@ void drawPushPanel(const QorvaStyle* style, const QStyleOption* opt, QPainter* p
         p->drawRoundedRect(box, 4 * style->scaleFactor(), 4 * style->scaleFactor());
 }
 
-// The classic frame of tool buttons that are neither on nor auto-raised.
-void drawToolFrame(const QStyle* style, const QStyleOption* opt, QPainter* p, const QWidget* w, const QString& shape)
-{
-    if (shape == QLatin1String("ToolType") || shape == QLatin1String("ToolBar"))
-        return;
-    if (opt->state & (QStyle::State_On | QStyle::State_AutoRaise))
-        return;
-    PainterStateGuard guard(p, false);
-    const bool enabled = opt->state & QStyle::State_Enabled;
-    QPen pen(opt->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Midlight));
-    const int n = style->pixelMetric(QStyle::PM_DefaultFrameWidth, opt, w);
-    if (n / 2 > 0) {
-        pen.setWidth(n / 2);
-        pen.setJoinStyle(Qt::MiterJoin);
-    }
-    p->setPen(pen);
-    p->setBrush(Qt::NoBrush);
-    const QRect& r = opt->rect;
-    const int far = (n / 2 + 1) / 2;
-    p->drawRect(corners(r.left() + n / 4, r.top() + n / 4, r.right() - far, r.bottom() - far));
-}
-
 void drawToolPanel(const QorvaStyle* style, const QStyleOption* opt, QPainter* p, const QWidget* w)
 {
     QString shape = shapeOf(w);
@@ -159,7 +138,7 @@ void drawToolPanel(const QorvaStyle* style, const QStyleOption* opt, QPainter* p
             p->drawPath(path);
         }
     }
-    drawToolFrame(style, opt, p, w, shape);
+    drawToolButtonFrame(style, opt, p, w, shape);
 }
 
 const char* radioSkin(QStyle::State st)
