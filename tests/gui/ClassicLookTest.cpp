@@ -20,6 +20,9 @@ using namespace Qorva::Style;
 
 namespace {
 
+using StyleTest::canvas;
+using StyleTest::paintedArea;
+
 class ClassicArrow : public ::testing::Test
 {
     StyleTest::RestoreStyle restore;
@@ -61,23 +64,7 @@ class OldProxyStyle : public ::testing::Test
 };
 
 
-QImage canvas(const QSize& size)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
 
-// The smallest rectangle holding every pixel that is not transparent.
-QRect paintedArea(const QImage& image)
-{
-    QRect area;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) != 0)
-                area |= QRect(x, y, 1, 1);
-    return area;
-}
 
 TEST_F(ClassicArrow, PixmapSizePlaceAndCacheKey)
 {

@@ -19,6 +19,8 @@ using namespace Qorva::Style;
 
 namespace {
 
+using StyleTest::canvas;
+
 class ModernSlider : public ::testing::Test
 {
     StyleTest::RestoreStyle restore;
@@ -60,12 +62,6 @@ class TextGlow : public ::testing::Test
 };
 
 
-QImage canvas(const QSize& size, const QColor& background = Qt::transparent)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(background);
-    return image;
-}
 
 QRgb rgbAt(const QImage& image, int x, int y)
 {
