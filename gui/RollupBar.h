@@ -3,13 +3,13 @@
 // out it shows the content beside its roll button, rolled up only the button, and hovering then
 // opens the content in a popup. RollupBox is a titled box whose body rolls up under its header
 // with an animation; RollupHeaderWidget is its header strip, also used alone as a section header.
+#include <QAbstractButton>
 #include <QBrush>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
-class QAbstractButton;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;

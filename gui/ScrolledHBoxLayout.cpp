@@ -23,6 +23,9 @@ QToolButton* makeScrollButton(QWidget* parent, Qt::ArrowType arrow)
     return button;
 }
 
+// QWidgetItem::setGeometry keeps a widget out of negative coordinates; scrolled widgets go there.
+void place(QWidget* widget, const QRect& rect) { widget->setGeometry(rect); }
+
 } // namespace
 
 ScrolledHBoxLayout::ScrolledHBoxLayout(QWidget* parent) : QLayout(parent)
@@ -134,7 +137,7 @@ void ScrolledHBoxLayout::setGeometry(const QRect& rect)
         if (!isScrolled(item) || item->isEmpty())
             continue;
         const int w = item->sizeHint().width();
-        item->setGeometry(QRect(x, visibleArea.top(), w, visibleArea.height()));
+        place(item->widget(), QRect(x, visibleArea.top(), w, visibleArea.height()));
         renewMask(item->widget());
         x += w + gap;
     }
@@ -190,7 +193,7 @@ void ScrolledHBoxLayout::OnScrollClicked()
     for (QLayoutItem* item : items) {
         if (!isScrolled(item))
             continue;
-        item->setGeometry(item->geometry().translated(step, 0));
+        place(item->widget(), item->widget()->geometry().translated(step, 0));
         renewMask(item->widget());
     }
     updateButtons();
