@@ -10,6 +10,7 @@
 #include <QHoverEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -332,6 +333,21 @@ TEST_F(FrameTest, MaximizeTogglesWithTheSavedGeometry)
     EXPECT_FALSE(dialog.isMaximizedFrame());
     EXPECT_EQ(dialog.geometry(), QRect(50, 60, 300, 200));
     EXPECT_EQ(dialog.titleMaximizeButton()->property("qorvaIcon").toString(), "skin/top-icon-maxw");
+}
+
+TEST_F(FrameTest, MenuButtonPopsItsMenuUnderTheButton)
+{
+    FileOptionsDialog dialog(nullptr, 0x9D);
+    dialog.resize(300, 200);
+    GuiTest::showActive(&dialog);
+    QMenu menu;
+    menu.addAction("Reset to defaults");
+    dialog.titleMenuButton()->setMenu(&menu);
+    dialog.titleMenuButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 5000));
+    QToolButton* button = dialog.titleMenuButton();
+    EXPECT_EQ(menu.pos(), button->mapToGlobal(QPoint(0, button->height())));
+    menu.hide();
 }
 
 TEST_F(FrameTest, NoShadowWindowOutlivesItsDialog)

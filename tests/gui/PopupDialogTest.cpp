@@ -197,6 +197,28 @@ TEST_F(PopupTest, ShownAgainAfterClosing)
     EXPECT_EQ(popup->resultCode(), 7);
 }
 
+TEST_F(PopupTest, DraggablePopupFollowsTheHeldMouse)
+{
+    PopupDialog* popup = openPopup(main.get());
+    popup->setDraggable(true);
+    const QPoint start = popup->pos();
+    GuiTest::press(popup, QPoint(5, 5));
+    GuiTest::moveHeld(popup, QPoint(25, 15));
+    GuiTest::release(popup, QPoint(25, 15));
+    EXPECT_EQ(popup->pos(), start + QPoint(20, 10));
+    GuiTest::moveFree(popup, QPoint(40, 40));
+    EXPECT_EQ(popup->pos(), start + QPoint(20, 10)) << "no drag without a press";
+}
+
+TEST_F(PopupTest, LeavingIsReported)
+{
+    PopupDialog* popup = openPopup(main.get());
+    QSignalSpy left(popup, &PopupDialog::leave);
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(popup, &event);
+    EXPECT_EQ(left.count(), 1);
+}
+
 // ---- placement ----------------------------------------------------------------------------------
 
 struct RectCase

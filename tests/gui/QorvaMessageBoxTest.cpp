@@ -5,6 +5,7 @@
 #include "WidgetTestSupport.h"
 
 #include "app/DialogHost.h"
+#include "app/Product.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,42 @@ TEST_F(MessageTest, QuitQuestionUnderAClassicLookIsAPlainDialog)
     });
     EXPECT_EQ(Qorva::GUI::ShowQuitDialog(nullptr, QString()), 0x800);
     EXPECT_FALSE(framed);
+}
+
+TEST_F(MessageTest, QuitQuestionOfThePluginAsksToApply)
+{
+    Qorva::setApplicationKind(1);
+    QString shownText;
+    QStringList order;
+    ModalAnswer answer([&](QWidget* d) {
+        for (QLabel* label : d->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                shownText = label->text();
+        order = visibleButtonsLeftToRight(d);
+        clickText(d, "&Apply");
+    });
+    const int result = Qorva::GUI::ShowQuitDialog(nullptr, QString());
+    Qorva::setApplicationKind(2);
+    EXPECT_EQ(result, 0x800);
+    EXPECT_EQ(shownText, "Do you want to apply the changes?");
+    EXPECT_EQ(order, QStringList({ "&Don't apply", "Cancel", "&Apply" }));
+}
+
+TEST_F(MessageTest, RoundedDialogIsCentredOnItsParentAndHoldsTheLayout)
+{
+    QWidget parent;
+    parent.setGeometry(40, 30, 500, 400);
+    Qorva::GUI::RoundedShadowdedDialog dialog(&parent);
+    const QRect p = parent.frameGeometry();
+    const QRect own = dialog.frameGeometry();
+    EXPECT_EQ(dialog.pos(), QPoint((p.left() + p.right()) / 2 - (own.right() - own.left()) / 2,
+                                   (p.top() + p.bottom()) / 2 - (own.bottom() - own.top()) / 2));
+    EXPECT_EQ(dialog.contentLayout->contentsMargins(), QMargins(0, 27, 0, 0));
+    auto* layout = new QVBoxLayout;
+    auto* label = new QLabel("inside");
+    layout->addWidget(label);
+    dialog.setContentLayout(layout);
+    EXPECT_EQ(label->parentWidget(), dialog.content);
 }
 
 // ---- yes/no question ----------------------------------------------------------------------------

@@ -3,12 +3,14 @@
 #include "gui/IntAnimation.h"
 #include "gui/TabBar.h"
 
+#include "StyleTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,21 @@ TEST_F(TabBarTest, ContextMenuAndCloseRequestsAreReported)
     QMetaObject::invokeMethod(&bar, "tabCloseRequested", Q_ARG(int, 1));
     ASSERT_EQ(closed.count(), 1);
     EXPECT_EQ(closed.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(TabBarTest, TabSizeHoldsTheTextInTheLooksFont)
+{
+    const QString previous = QApplication::style()->objectName();
+    StyleTest::installLook("ModernDarkShadow", 1.0);
+    QFont bold = bar.font();
+    bold.setWeight(75);
+    const int text = QFontMetrics(bold).horizontalAdvance("Noise reduction");
+    bar.setExpanding(false);
+    const int narrow = bar.tabRect(0).width();
+    bar.setTabText(0, "Noise reduction");
+    EXPECT_GE(bar.tabRect(0).width(), text + 2 * 4) << "bold text between the two parts";
+    EXPECT_GT(bar.tabRect(0).width(), narrow);
+    QApplication::setStyle(QStyleFactory::create(previous));
 }
 
 TEST(TabWidgetTest, DragSettingIsTheBarsMovableFlag)
