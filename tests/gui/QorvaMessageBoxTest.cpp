@@ -83,6 +83,20 @@ QStringList visibleButtonsLeftToRight(QWidget* dialog)
     return texts;
 }
 
+// The question text and the button texts from left to right of a quit question.
+struct QuitLook
+{
+    QString question;
+    QStringList buttons;
+    void read(QWidget* dialog)
+    {
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                question = label->text();
+        buttons = visibleButtonsLeftToRight(dialog);
+    }
+};
+
 class MessageTest : public ::testing::Test
 {
 protected:
@@ -117,18 +131,14 @@ class QuitQuestion : public MessageTest, public ::testing::WithParamInterface<Qu
 TEST_P(QuitQuestion, AnswersWithTheButtonsValue)
 {
     const QuitCase& c = GetParam();
-    QString shownText;
-    QStringList order;
+    QuitLook look;
     ModalAnswer answer([&](QWidget* dialog) {
-        for (QLabel* label : dialog->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                shownText = label->text();
-        order = visibleButtonsLeftToRight(dialog);
+        look.read(dialog);
         c.act(dialog);
     });
     EXPECT_EQ(Qorva::GUI::ShowQuitDialog(nullptr, c.fileName), c.result) << c.why;
-    EXPECT_EQ(shownText, c.question) << c.why;
-    EXPECT_EQ(order, QStringList({ "&Don't save", "Cancel", "&Save" })) << c.why;
+    EXPECT_EQ(look.question, c.question) << c.why;
+    EXPECT_EQ(look.buttons, QStringList({ "&Don't save", "Cancel", "&Save" })) << c.why;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,20 +176,16 @@ TEST_F(MessageTest, QuitQuestionUnderAClassicLookIsAPlainDialog)
 TEST_F(MessageTest, QuitQuestionOfThePluginAsksToApply)
 {
     Qorva::setApplicationKind(1);
-    QString shownText;
-    QStringList order;
+    QuitLook look;
     ModalAnswer answer([&](QWidget* d) {
-        for (QLabel* label : d->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                shownText = label->text();
-        order = visibleButtonsLeftToRight(d);
+        look.read(d);
         clickText(d, "&Apply");
     });
     const int result = Qorva::GUI::ShowQuitDialog(nullptr, QString());
     Qorva::setApplicationKind(2);
     EXPECT_EQ(result, 0x800);
-    EXPECT_EQ(shownText, "Do you want to apply the changes?");
-    EXPECT_EQ(order, QStringList({ "&Don't apply", "Cancel", "&Apply" }));
+    EXPECT_EQ(look.question, "Do you want to apply the changes?");
+    EXPECT_EQ(look.buttons, QStringList({ "&Don't apply", "Cancel", "&Apply" }));
 }
 
 TEST_F(MessageTest, RoundedDialogIsCentredOnItsParentAndHoldsTheLayout)
