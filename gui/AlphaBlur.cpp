@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace Qorva::GUI {
@@ -57,29 +58,62 @@ void recursiveGaussianLine(float* x, int n, const Coefficients& c)
         x[i] += c.k1 * x[i + 1] + c.k2 * x[i + 2] + c.k3 * x[i + 3];
 }
 
-// Runs the filter over `lines` lines of n samples each; sample j of line l lies at
-// data[l·lineStep + j·sampleStep]. A line equal to the previous one takes its result.
-int filterLines(unsigned char* data, int lines, int n, int lineStep, int sampleStep, const Coefficients& c,
-                std::vector<unsigned char>& bytes, std::vector<float>& values)
+// What one pass keeps from line to line: the previous line's bytes and its result.
+struct LineState
 {
-    std::fill(bytes.begin(), bytes.end(), 0);
+    explicit LineState(int length)
+        : bytes(std::size_t(length), 0), values(std::size_t(length), 0.0f), result(std::size_t(length), 0)
+    {
+    }
+    std::vector<unsigned char> bytes;
+    std::vector<float> values;
+    std::vector<unsigned char> result;
+    bool started = false;
+};
+
+// Runs the filter over `lines` contiguous lines of n samples, `stride` bytes apart. A line equal
+// to the previous one of the pass takes its result; the first line of a pass is always filtered.
+int filterLines(unsigned char* data, int lines, int n, int stride, const Coefficients& c, LineState& state)
+{
     int filtered = 0;
     for (int l = 0; l < lines; ++l) {
-        unsigned char* line = data + std::ptrdiff_t(l) * lineStep;
-        int changed = 0;
-        for (int j = 0; j < n; ++j) {
-            const unsigned char v = line[std::ptrdiff_t(j) * sampleStep];
-            changed += v != bytes[j];
-            bytes[j] = v;
-        }
-        if (changed > 0 || l == 0) {
+        unsigned char* line = data + std::ptrdiff_t(l) * stride;
+        if (!state.started || std::memcmp(line, state.bytes.data(), std::size_t(n)) != 0) {
+            std::memcpy(state.bytes.data(), line, std::size_t(n));
             for (int j = 0; j < n; ++j)
-                values[j] = float(bytes[j]) * c.g;
-            recursiveGaussianLine(values.data(), n, c);
+                state.values[j] = float(state.bytes[j]) * c.g;
+            recursiveGaussianLine(state.values.data(), n, c);
+            for (int j = 0; j < n; ++j)
+                state.result[j] = static_cast<unsigned char>(std::clamp(state.values[j], 0.0f, 255.0f));
+            state.started = true;
             ++filtered;
         }
-        for (int j = 0; j < n; ++j)
-            line[std::ptrdiff_t(j) * sampleStep] = static_cast<unsigned char>(std::clamp(values[j], 0.0f, 255.0f));
+        std::memcpy(line, state.result.data(), std::size_t(n));
+    }
+    return filtered;
+}
+
+// The columns, a block of them at a time turned into contiguous lines, so that the image is
+// read and written row by row.
+int filterColumns(unsigned char* data, int width, int height, const Coefficients& c)
+{
+    constexpr int Block = 32;
+    LineState state(height);
+    std::vector<unsigned char> block(std::size_t(Block) * height);
+    int filtered = 0;
+    for (int x0 = 0; x0 < width; x0 += Block) {
+        const int k = std::min(Block, width - x0);
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* row = data + std::ptrdiff_t(y) * width + x0;
+            for (int j = 0; j < k; ++j)
+                block[std::size_t(j) * height + y] = row[j];
+        }
+        filtered += filterLines(block.data(), k, height, height, c, state);
+        for (int y = 0; y < height; ++y) {
+            unsigned char* row = data + std::ptrdiff_t(y) * width + x0;
+            for (int j = 0; j < k; ++j)
+                row[j] = block[std::size_t(j) * height + y];
+        }
     }
     return filtered;
 }
@@ -91,13 +125,12 @@ void blurAlpha(unsigned char* data, int width, int height, int sigma, int* filte
     int filtered = 0;
     if (data && sigma >= 1 && width > 0 && height > 0) {
         const Coefficients c = coefficientsFor(sigma);
-        const int longest = std::max(width, height);
-        std::vector<unsigned char> bytes(std::size_t(longest), 0);
-        std::vector<float> values(std::size_t(longest), 0.0f);
-        if (width >= 3)
-            filtered += filterLines(data, height, width, width, 1, c, bytes, values);
+        if (width >= 3) {
+            LineState rows(width);
+            filtered += filterLines(data, height, width, width, c, rows);
+        }
         if (height >= 3)
-            filtered += filterLines(data, width, height, 1, width, c, bytes, values);
+            filtered += filterColumns(data, width, height, c);
     }
     if (filteredLines)
         *filteredLines = filtered;
