@@ -2,6 +2,7 @@
 
 #include "gui/StyleFactory.h"
 
+#include "app/ApplicationHooks.h"
 #include "app/Product.h"
 #include "app/QorvaApplication.h"
 
@@ -370,6 +371,13 @@ MessageBoxHost* messageBoxHost()
 {
     static MessageBoxHost host;
     return &host;
+}
+
+void installMessageBoxHook()
+{
+    ApplicationHooks hooks = applicationHooks();
+    hooks.messageBox = messageBoxHost();
+    setApplicationHooks(hooks);
 }
 
 } // namespace Qorva::GUI

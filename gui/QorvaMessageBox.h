@@ -126,5 +126,8 @@ public:
 
 // The one host the program installs.
 MessageBoxHost* messageBoxHost();
+// Makes it the application's message box (ApplicationHooks::messageBox), keeping the other hooks;
+// the program calls it before it builds the application.
+void installMessageBoxHook();
 
 } // namespace Qorva::GUI

@@ -4,6 +4,7 @@
 #include "StyleTestSupport.h"
 #include "WidgetTestSupport.h"
 
+#include "app/ApplicationHooks.h"
 #include "app/DialogHost.h"
 #include "app/Product.h"
 
@@ -354,6 +355,17 @@ public:
         Qorva::GUI::messageBoxHost()->show_dialog(title, msg, buttons, ico, pRes);
     }
 };
+
+TEST(MessageBoxHook, InstallsTheBoxAndKeepsTheOtherHooks)
+{
+    Qorva::ApplicationHooks hooks;
+    hooks.applyStyle = [](QorvaApplication&) {};
+    Qorva::setApplicationHooks(hooks);
+    Qorva::GUI::installMessageBoxHook();
+    EXPECT_EQ(Qorva::applicationHooks().messageBox, Qorva::GUI::messageBoxHost());
+    EXPECT_TRUE(bool(Qorva::applicationHooks().applyStyle));
+    Qorva::setApplicationHooks({});
+}
 
 TEST_F(MessageTest, WorkerThreadGetsTheClickedButton)
 {
