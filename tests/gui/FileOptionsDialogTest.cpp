@@ -180,6 +180,33 @@ TEST_F(FrameTest, BandSeparatorAndBodyPixels)
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
 }
 
+TEST_F(FrameTest, BandShowsTheIconAndTheTitle)
+{
+    auto bandPixels = [](int flags, const QString& title, QColor colour, QRect area) {
+        FileOptionsDialog dialog(nullptr, flags);
+        dialog.setWindowTitle(title);
+        dialog.resize(300, 200);
+        dialog.show();
+        const QImage image = dialog.grab().toImage();
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += QColor(image.pixel(x, y)) == colour ? 1 : 0;
+        return n;
+    };
+    const QColor title(255, 255, 255); // WindowTitle
+    const QColor band(47, 47, 47);
+    // The title starts 4 px right of the 21-px icon box at x = 8.
+    EXPECT_GT(bandPixels(0x1D, "Save image", title, QRect(33, 2, 100, 22)), 0);
+    EXPECT_EQ(bandPixels(0x15, "Save image", title, QRect(33, 2, 100, 22)), 0) << "no TitleText flag";
+    // Without the icon the text moves to x = 12.
+    EXPECT_GT(bandPixels(0x19, "Save image", title, QRect(12, 2, 12, 22)), 0);
+    // The application icon fills part of its box; without the flag the box is plain band.
+    const QRect iconBox(8, 3, 21, 21);
+    EXPECT_LT(bandPixels(0x1D, QString(), band, iconBox), 21 * 21);
+    EXPECT_EQ(bandPixels(0x19, QString(), band, iconBox), 21 * 21);
+}
+
 TEST_F(FrameTest, NoSeparatorWithoutBandFlags)
 {
     FileOptionsDialog dialog(nullptr, 0x01);
