@@ -340,11 +340,7 @@ int ShowQuitDialog(QWidget* parent, const QString& fileName)
     return result == 0 ? int(QMessageBox::Cancel) : result;
 }
 
-void SetComboEditable(QComboBox* combo, bool editable)
-{
-    if (combo)
-        combo->setEditable(editable);
-}
+void SetComboEditable(QComboBox* combo, bool editable) { Style::setComboEditable(combo, editable); }
 
 // ---- the application's message box --------------------------------------------------------------
 
