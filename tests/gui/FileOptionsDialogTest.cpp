@@ -448,6 +448,22 @@ TEST(Helpers, PngLoadersSkipMissingFiles)
     EXPECT_TRUE(Qorva::GUI::LoadStateIcon("no-such-picture").isNull());
 }
 
+TEST(Helpers, PngLoadersTryTheResourceFolderFirstAndAddEachStateFound)
+{
+    const QPixmap plain = Qorva::GUI::LoadPngPixmap("knob-normal.png");
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_FALSE(Qorva::GUI::LoadPngPixmap("knob-hot.png").isNull()) << "found in the fallback folder";
+    EXPECT_EQ(Qorva::GUI::LoadPngPixmap("twice.png").size(), plain.size()) << "the resource folder's PNG";
+
+    const QIcon icon = Qorva::GUI::LoadStateIcon("knob");
+    auto has = [&](QIcon::Mode mode, QIcon::State state) { return !icon.availableSizes(mode, state).isEmpty(); };
+    EXPECT_TRUE(has(QIcon::Normal, QIcon::Off));
+    EXPECT_TRUE(has(QIcon::Active, QIcon::Off));
+    EXPECT_TRUE(has(QIcon::Disabled, QIcon::Off));
+    EXPECT_FALSE(has(QIcon::Normal, QIcon::On)) << "no pressed state file";
+    EXPECT_FALSE(has(QIcon::Disabled, QIcon::On));
+}
+
 // ---- alpha blur ---------------------------------------------------------------------------------
 
 struct BlurCase
