@@ -40,6 +40,8 @@ public:
     bool isPopupVisible() const;
     // Whether a hover has started the popup's delay.
     bool isPopupPending() const { return showTimer.isActive(); }
+    // Whether leaving has started the popup's closing delay.
+    bool isHidePending() const { return hideTimer.isActive(); }
     QToolButton* rollButton() const { return rollupBtn; }
     QWidget* popupWindow() const { return popup; }
 

@@ -111,6 +111,31 @@ TEST_F(RollupTest, FirstEnterAfterRollingUpOpensNothingTheNextOpensThePopup)
     EXPECT_TRUE(bar->widget()->isVisible());
 }
 
+TEST_F(RollupTest, LeavingTowardsThePopupKeepsItOpenLeavingBothClosesIt)
+{
+    RollupBar* bar = topBar();
+    bar->setExpanded(false);
+    bar->showPopup();
+    ASSERT_TRUE(bar->isPopupVisible());
+    QWidget* popup = bar->popupWindow();
+    ASSERT_EQ(QApplication::activePopupWidget(), popup);
+
+    QCursor::setPos(popup->mapToGlobal(QPoint(5, 5)));
+    leave(bar);
+    EXPECT_FALSE(bar->isHidePending()) << "the mouse went into the popup";
+    QEvent enterPopup(QEvent::Enter);
+    QApplication::sendEvent(popup, &enterPopup);
+
+    QCursor::setPos(window->mapToGlobal(QPoint(390, 290)));
+    QEvent leavePopup(QEvent::Leave);
+    QApplication::sendEvent(popup, &leavePopup);
+    EXPECT_TRUE(bar->isHidePending());
+    enter(bar);
+    EXPECT_FALSE(bar->isHidePending()) << "coming back stops the closing";
+    leave(bar);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isPopupVisible(); }, 5000));
+}
+
 TEST_F(RollupTest, AnInactiveWindowOpensNothing)
 {
     RollupBar* bar = topBar();
