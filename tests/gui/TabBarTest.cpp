@@ -123,6 +123,17 @@ TEST_F(TabBarTest, MovieFramesBecomeTheIconsOfItsTabsAndFollowMoves)
     EXPECT_TRUE(bar.tabIcon(2).isNull());
 }
 
+TEST_F(TabBarTest, AMovieFrameWithoutAPictureChangesNoIcon)
+{
+    QByteArray nothing;
+    QBuffer device(&nothing);
+    Qorva::GUI::Movie movie(&device, "png");
+    bar.setTabMovie(1, &movie);
+    emit movie.frameChanged(0);
+    EXPECT_TRUE(movie.currentPixmap().isNull());
+    EXPECT_TRUE(bar.tabIcon(1).isNull());
+}
+
 TEST_F(TabBarTest, ContextMenuAndCloseRequestsAreReported)
 {
     QSignalSpy menu(&bar, &TabBar::contextMenuClicked);
