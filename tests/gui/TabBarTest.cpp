@@ -6,6 +6,7 @@
 #include "StyleTestSupport.h"
 #include "WidgetTestSupport.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -163,6 +164,20 @@ TEST_F(TabBarTest, TabSizeHoldsTheTextInTheLooksFont)
     EXPECT_GE(bar.tabRect(0).width(), text + 2 * 4) << "bold text between the two parts";
     EXPECT_GT(bar.tabRect(0).width(), narrow);
     QApplication::setStyle(QStyleFactory::create(previous));
+}
+
+TEST_F(TabBarTest, ClosableTabsReportTheirCloseButton)
+{
+    bar.setTabsClosable(true);
+    QSignalSpy closed(&bar, &TabBar::tabCloseClicked);
+    QWidget* button = bar.tabButton(2, QTabBar::RightSide);
+    if (!button)
+        button = bar.tabButton(2, QTabBar::LeftSide);
+    auto* close = qobject_cast<QAbstractButton*>(button);
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.at(0).at(0).toInt(), 2);
 }
 
 TEST(TabWidgetTest, DragSettingIsTheBarsMovableFlag)
