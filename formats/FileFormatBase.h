@@ -163,6 +163,15 @@ protected:
     // when logName is given.
     bool guarded(const char* logName, const std::function<bool()>& op);
     void setError(const char* sourceText);
+
+    // Shared by the row formats over their stream class (formats/StreamFormat.h).
+    template <class Stream>
+    QList<QSize> streamThumbnailSizes(QIODevice* device);
+    template <class Stream>
+    bool streamThumbnail(QIODevice* device, QImage* image, int maxSize, ProgressData* progress);
+    template <class Stream>
+    static void decodeForLoad(Stream& stream, PixelPlane& plane, const ProfileHandle& profile, QImage* thumbnail,
+                              ProgressData* progress);
 };
 
 // The operations of the format interface that work on layered documents. The document model

@@ -2,7 +2,7 @@
 // The row loop shared by the readers of uncompressed-style row formats (BMP, TGA): one file row at
 // a time through the stream's codec, converted into plane pixels, either into a plane reduced by
 // an integer factor or into the full plane together with a reduced preview from the same pass.
-#include "formats/FileFormatBase.h"
+#include "formats/StreamFormat.h"
 
 #include <functional>
 
@@ -27,9 +27,6 @@ struct RowDecodeJob
 // last output row.
 void decodeRows(const RowDecodeJob& job, PixelPlane& plane, int f, PixelPlane* preview, int t,
                 ProgressData* progress);
-
-// The first of 8, 4, 2 for which width / f or height / f is at least size; 1 when none is.
-int reductionFactor(qint64 width, qint64 height, int size);
 
 // Size of a plane reduced by f.
 inline int reducedSize(qint64 size, int f) { return int((size + f - 1) / f); }

@@ -321,14 +321,7 @@ bool FileFormatBMP::LoadPlane(QIODevice* device, PixelPlane& plane, ProfileHandl
             if (missing)
                 metaData->GetOrCreateSection("/TMP/FileHints")->SetValue("MissingProfile", true);
         }
-        if (thumbnail) {
-            PixelPlane preview;
-            bmp.ReadImageWithPreview(plane, preview, 512, progress);
-            preview.setProfile(CMM::ProfilePtr(profile.get()));
-            planeThumbnail(*thumbnail, preview, 256);
-        } else {
-            bmp.ReadImage(plane, 1, progress);
-        }
+        decodeForLoad(bmp, plane, profile, thumbnail, progress);
         ShareUniformTiles(plane);
         return true;
     });
@@ -383,33 +376,12 @@ bool FileFormatBMP::GetImageInfo(QIODevice* device, ImageInfo& info)
 
 QList<QSize> FileFormatBMP::GetThumbnailSizes(QIODevice* device)
 {
-    QList<QSize> sizes;
-    if (!Probe(device))
-        return sizes;
-    guarded(nullptr, [&] {
-        BmpFileStruct bmp(device);
-        bmp.ReadInfoHeader();
-        sizes << QSize(int(bmp.width()), int(bmp.height()));
-        return true;
-    });
-    return sizes;
+    return streamThumbnailSizes<BmpFileStruct>(device);
 }
 
 bool FileFormatBMP::LoadThumbnail(QIODevice* device, QImage* image, int maxSize, ProgressData* progress)
 {
-    if (!Probe(device))
-        return false;
-    return guarded(nullptr, [&] {
-        BmpFileStruct bmp(device);
-        bmp.ReadInfoHeader();
-        PixelPlane plane;
-        bmp.ReadImage(plane, reductionFactor(bmp.width(), bmp.height(), maxSize), progress);
-        ProfileHandle profile;
-        bmp.ReadColorSpace(profile);
-        ResolveProfile(profile, colorModelOfMask(plane.channelMask(ColourChannelsMask)));
-        plane.setProfile(CMM::ProfilePtr(profile.get()));
-        return image && planeThumbnail(*image, plane, maxSize);
-    });
+    return streamThumbnail<BmpFileStruct>(device, image, maxSize, progress);
 }
 
 SaveOptionsPtr FileFormatBMP::CreateSaveOptions(int colorModel, int elementType, QSize, int present, int lost,

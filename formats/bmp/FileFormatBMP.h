@@ -17,6 +17,9 @@ public:
 
     // File header, info header, colour table and colour model.
     void ReadInfoHeader();
+    // The stream interface of the row formats (formats/StreamFormat.h).
+    void Open() { ReadInfoHeader(); }
+    QSize ImageSize() const { return QSize(int(width()), int(height())); }
     void ReadColorSpace(ProfileHandle& profile);
     void SetupCodec();
     void ReadImage(PixelPlane& plane, int factor, ProgressData* progress);

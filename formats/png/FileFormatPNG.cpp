@@ -2,6 +2,7 @@
 
 #include "cmm/cManagerCMM_Profile.h"
 #include "formats/FileSaveOptions.h"
+#include "formats/StreamFormat.h"
 #include "formats/png/PngFileStruct.h"
 #include "storage/QImageConversion.h"
 
@@ -28,14 +29,6 @@ void writeEntries(PngFileStruct& png, MetaDataHandle& metaData)
         metaData.detach();
         metaData->GetOrCreateSection("/TMP/IFD0")->SetValue("DateTime", png.modificationTime);
     }
-}
-
-int thumbnailFactor(quint32 width, quint32 height, int maxSize)
-{
-    for (int f : {8, 4, 2})
-        if (qint64(width / unsigned(f)) >= maxSize || qint64(height / unsigned(f)) >= maxSize)
-            return f;
-    return 1;
 }
 
 } // namespace
@@ -67,14 +60,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, PixelPlane& plane, ProfileHandl
         png.ReadChunks();
         png.ReadProfile(profile);
         const bool missing = ResolveProfile(profile, png.colorModel);
-        if (thumbnail) {
-            PixelPlane preview;
-            png.ReadImageWithPreview(plane, preview, 512, progress);
-            preview.setProfile(CMM::ProfilePtr(profile.get()));
-            planeThumbnail(*thumbnail, preview, 256);
-        } else {
-            png.ReadImage(plane, 1, progress);
-        }
+        decodeForLoad(png, plane, profile, thumbnail, progress);
         if (metaData) {
             writeEntries(png, metaData);
             if (missing)
@@ -115,33 +101,12 @@ bool FileFormatPNG::GetImageInfo(QIODevice* device, ImageInfo& info)
 
 QList<QSize> FileFormatPNG::GetThumbnailSizes(QIODevice* device)
 {
-    QList<QSize> sizes;
-    if (!Probe(device))
-        return sizes;
-    guarded(nullptr, [&] {
-        PngFileStruct png(device);
-        png.ReadChunks();
-        sizes << QSize(int(png.width), int(png.height));
-        return true;
-    });
-    return sizes;
+    return streamThumbnailSizes<PngFileStruct>(device);
 }
 
 bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage* image, int maxSize, ProgressData* progress)
 {
-    if (!Probe(device))
-        return false;
-    return guarded(nullptr, [&] {
-        PngFileStruct png(device);
-        png.ReadChunks();
-        ProfileHandle profile;
-        png.ReadProfile(profile);
-        PixelPlane plane;
-        png.ReadImage(plane, thumbnailFactor(png.width, png.height, maxSize), progress);
-        ResolveProfile(profile, colorModelOfMask(plane.channelMask(ColourChannelsMask)));
-        plane.setProfile(CMM::ProfilePtr(profile.get()));
-        return image && planeThumbnail(*image, plane, maxSize);
-    });
+    return streamThumbnail<PngFileStruct>(device, image, maxSize, progress);
 }
 
 SaveOptionsPtr FileFormatPNG::CreateSaveOptions(int colorModel, int elementType, QSize, int present, int lost,

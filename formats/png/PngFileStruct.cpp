@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace Qorva::Document::FileFormat {
@@ -394,31 +395,43 @@ void PngFileStruct::ReadProfile(ProfileHandle& profile)
     }
 }
 
+namespace {
+
+// Runs an initialised zlib stream over input in 4096-byte output steps until it reports its end;
+// any other result, or output beyond maxOutput, fails. The stream is ended either way.
+template <typename Step, typename End>
+bool runZlib(z_stream& z, const QByteArray& input, QByteArray& output, qint64 maxOutput, Step step, End end)
+{
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+    z.avail_in = uInt(input.size());
+    unsigned char chunk[4096];
+    int rc = Z_OK;
+    output.clear();
+    do {
+        z.next_out = chunk;
+        z.avail_out = sizeof(chunk);
+        rc = step(&z);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        const qint64 produced = qint64(sizeof(chunk) - z.avail_out);
+        if (output.size() + produced > maxOutput) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
+        output.append(reinterpret_cast<const char*>(chunk), int(produced));
+    } while (rc != Z_STREAM_END);
+    end(&z);
+    return rc == Z_STREAM_END;
+}
+
+} // namespace
+
 bool PngFileStruct::inflateBytes(const QByteArray& input, bool raw, QByteArray& output, qint64 maxOutput)
 {
     z_stream z{};
     if ((raw ? inflateInit2(&z, -15) : inflateInit(&z)) != Z_OK)
         return false;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-    z.avail_in = uInt(input.size());
-    unsigned char step[4096];
-    int rc = Z_OK;
-    output.clear();
-    do {
-        z.next_out = step;
-        z.avail_out = sizeof(step);
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
-        const qint64 produced = qint64(sizeof(step) - z.avail_out);
-        if (output.size() + produced > maxOutput) {
-            rc = Z_MEM_ERROR;
-            break;
-        }
-        output.append(reinterpret_cast<const char*>(step), int(produced));
-    } while (rc != Z_STREAM_END);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END;
+    return runZlib(z, input, output, maxOutput, [](z_stream* s) { return inflate(s, Z_NO_FLUSH); }, inflateEnd);
 }
 
 bool PngFileStruct::deflateBytes(const QByteArray& input, QByteArray& output)
@@ -426,21 +439,8 @@ bool PngFileStruct::deflateBytes(const QByteArray& input, QByteArray& output)
     z_stream z{};
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
         return false;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-    z.avail_in = uInt(input.size());
-    unsigned char step[4096];
-    int rc = Z_OK;
-    output.clear();
-    do {
-        z.next_out = step;
-        z.avail_out = sizeof(step);
-        rc = deflate(&z, Z_FINISH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
-        output.append(reinterpret_cast<const char*>(step), int(sizeof(step) - z.avail_out));
-    } while (rc != Z_STREAM_END);
-    deflateEnd(&z);
-    return rc == Z_STREAM_END;
+    return runZlib(z, input, output, std::numeric_limits<int>::max(), [](z_stream* s) { return deflate(s, Z_FINISH); },
+                   deflateEnd);
 }
 
 // --- image data -----------------------------------------------------------------------------------------

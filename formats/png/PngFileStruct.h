@@ -30,6 +30,10 @@ public:
     qint64 RawWriteBytes(const void* data, qint64 count) override;
 
     void ReadChunks();
+    // The stream interface of the row formats (formats/StreamFormat.h).
+    void Open() { ReadChunks(); }
+    QSize ImageSize() const { return QSize(int(width), int(height)); }
+    void ReadColorSpace(ProfileHandle& profile) { ReadProfile(profile); }
     void ReadHeader();
     void ReadPalette();
     bool ReadResolution();

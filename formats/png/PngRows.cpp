@@ -2,6 +2,7 @@
 // transparency keys, Adam7 placement and reduced planes, and the rows handed to the writer.
 #include "formats/png/PngFileStruct.h"
 
+#include "formats/StreamFormat.h"
 #include "formats/png/PngFilters.h"
 #include "formats/png/PngZipCodec.h"
 #include "storage/ElementTraits.h"
@@ -26,14 +27,6 @@ constexpr Pass kPasses[7] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0,
 int passesForFactor(int f) { return f >= 8 ? 1 : f >= 4 ? 3 : f >= 2 ? 5 : 7; }
 
 qint64 passCount(qint64 size, int start, int step) { return size > start ? (size - start + step - 1) / step : 0; }
-
-int reductionFor(quint32 width, quint32 height, int size)
-{
-    for (int f : {8, 4, 2})
-        if (qint64(width / unsigned(f)) >= size || qint64(height / unsigned(f)) >= size)
-            return f;
-    return 1;
-}
 
 qint64 reduced(qint64 size, int f) { return (size + f - 1) / f; }
 
@@ -270,7 +263,7 @@ void PngFileStruct::ReadImageWithPreview(PixelPlane& plane, PixelPlane& preview,
     SetCodec(std::make_shared<Codecs::PngZipCodec>(this, samplesPerPixel, cgbi ? 1 : 0, -1));
     const unsigned layout = (colorModel == 2 ? RGBLayout : GrayLayout) | AlphaBit;
     PixelPlane full(layout, elementType, QSize(int(width), int(height)), CMM::ProfilePtr());
-    const int t = reductionFor(width, height, size);
+    const int t = reductionFactor(width, height, size);
     PixelPlane small(layout, elementType, QSize(int(reduced(width, t)), int(reduced(height, t))), CMM::ProfilePtr());
     plane.swap(full);
     preview.swap(small);

@@ -333,14 +333,7 @@ bool FileFormatTGA::LoadPlane(QIODevice* device, PixelPlane& plane, ProfileHandl
         TgaFileStruct tga(device);
         tga.ReadHeader();
         const bool missing = ResolveProfile(profile, tga.colorModel);
-        if (thumbnail) {
-            PixelPlane preview;
-            tga.ReadImageWithPreview(plane, preview, 512, progress);
-            preview.setProfile(CMM::ProfilePtr(profile.get()));
-            planeThumbnail(*thumbnail, preview, 256);
-        } else {
-            tga.ReadImage(plane, 1, progress);
-        }
+        decodeForLoad(tga, plane, profile, thumbnail, progress);
         if (metaData && missing) {
             metaData.detach();
             metaData->GetOrCreateSection("/TMP/FileHints")->SetValue("MissingProfile", true);
@@ -367,32 +360,12 @@ bool FileFormatTGA::GetImageInfo(QIODevice* device, ImageInfo& info)
 
 QList<QSize> FileFormatTGA::GetThumbnailSizes(QIODevice* device)
 {
-    QList<QSize> sizes;
-    if (!Probe(device))
-        return sizes;
-    guarded(nullptr, [&] {
-        TgaFileStruct tga(device);
-        tga.ReadHeader();
-        sizes << QSize(int(tga.width), int(tga.height));
-        return true;
-    });
-    return sizes;
+    return streamThumbnailSizes<TgaFileStruct>(device);
 }
 
 bool FileFormatTGA::LoadThumbnail(QIODevice* device, QImage* image, int maxSize, ProgressData* progress)
 {
-    if (!Probe(device))
-        return false;
-    return guarded(nullptr, [&] {
-        TgaFileStruct tga(device);
-        tga.ReadHeader();
-        PixelPlane plane;
-        tga.ReadImage(plane, reductionFactor(tga.width, tga.height, maxSize), progress);
-        ProfileHandle profile;
-        ResolveProfile(profile, colorModelOfMask(plane.channelMask(ColourChannelsMask)));
-        plane.setProfile(CMM::ProfilePtr(profile.get()));
-        return image && planeThumbnail(*image, plane, maxSize);
-    });
+    return streamThumbnail<TgaFileStruct>(device, image, maxSize, progress);
 }
 
 SaveOptionsPtr FileFormatTGA::CreateSaveOptions(int colorModel, int elementType, QSize, int present, int lost,

@@ -16,6 +16,10 @@ public:
     ~TgaFileStruct() override;
 
     void ReadHeader();
+    // The stream interface of the row formats (formats/StreamFormat.h); TGA carries no profile.
+    void Open() { ReadHeader(); }
+    QSize ImageSize() const { return QSize(int(width), int(height)); }
+    void ReadColorSpace(ProfileHandle&) {}
     // The 18 header bytes at the current position and the flags derived from them.
     void ReadFields();
     void ReadColorMap();

@@ -1,6 +1,7 @@
 // The BMP and TGA readers and writers on small files built here.
 #include "FormatTestUtil.h"
 
+#include "cmm/cManagerCMM_Profile.h"
 #include "formats/bmp/FileFormatBMP.h"
 #include "formats/tga/FileFormatTGA.h"
 
@@ -161,6 +162,27 @@ TEST(BmpRead, ColourSpaceOfVersion5Headers)
         ASSERT_TRUE(profile);
         EXPECT_FALSE(profile->tags.empty()) << "never an empty profile";
     }
+}
+
+TEST(BmpRead, SrgbColourSpaceGivesAnOwnCopy)
+{
+    QByteArray extra(84, '\0');
+    extra.replace(16, 4, le32(0x73524742u)); // CSType 'sRGB'
+    extra.replace(68, 4, le32(2));           // intent
+    QByteArray file = bmpFile(1, 1, 24, 0, {}, QByteArray::fromHex("01020300"), 0, extra);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    BmpFileStruct s(&buffer);
+    s.ReadInfoHeader();
+    auto* manager = Qorva::DataStorage::cManagerCMM_Profile::instance();
+    const ProfileHandle working = manager->getProfile(manager->workingProfileName(2));
+    const quint32 before = working->renderingIntent;
+    ProfileHandle profile;
+    s.ReadColorSpace(profile);
+    ASSERT_TRUE(profile);
+    EXPECT_NE(profile.get(), working.get());
+    EXPECT_EQ(profile->renderingIntent, 2u);
+    EXPECT_EQ(working->renderingIntent, before);
 }
 
 TEST(BmpRead, ResolutionEntries)

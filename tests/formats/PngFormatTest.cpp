@@ -72,6 +72,9 @@ TEST(PngRead, StructureErrors)
          "Invalid palette size!"},
         {PngBuilder().ihdr(1, 1, 8, 0).chunk("IDAT", zlibCompress(QByteArray(2, '\0')), 1).end().bytes, "CRC error!"},
         {QByteArray("GIF89a....."), "Bad File Format"},
+        // Sizes in 64 bits: a row of 2^31 - 1 RGBA 16-bit pixels is refused, not wrapped.
+        {PngBuilder().ihdr(0x7FFFFFFF, 1, 16, 6).rows({row}).end().bytes, "Image is too large!"},
+        {PngBuilder().ihdr(0x10000, 0x10001, 8, 0).rows({row}).end().bytes, "Image is too large!"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(loadError(c.file), QString::fromLatin1(c.error)) << c.error;
@@ -294,6 +297,31 @@ TEST(PngRead, SrgbChunkGivesAnOwnCopyOfTheWorkingProfile)
 
 TEST(PngRead, BoundedProfileAndTransparencyChunks)
 {
+    // A tRNS or iCCP claiming more bytes than the file holds fails before anything is allocated.
+    // The chunk index never reaches such a chunk together with IEND, so it is entered by hand.
+    for (const char* type : {"tRNS", "iCCP"}) {
+        QByteArray file = PngBuilder().ihdr(1, 1, 8, 3).chunk("PLTE", QByteArray(3, '\0')).rows({QByteArray(1, '\0')}).end().bytes;
+        const qint64 at = file.size();
+        file += be32(0x7FFFFFF0u) + QByteArray(type, 4) + QByteArray(16, '\0');
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        PngFileStruct s(&buffer);
+        s.ReadChunks();
+        s.chunks.erase(pngChunk("tRNS"));
+        s.chunks.emplace(type[0] == 't' ? pngChunk("tRNS") : pngChunk("iCCP"), at);
+        ProfileHandle profile;
+        try {
+            if (type[0] == 't')
+                s.ReadTransparency();
+            else
+                s.ReadProfile(profile);
+            ADD_FAILURE() << type << " was read";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Read error!")) << type;
+        }
+        EXPECT_TRUE(s.transparency.empty());
+    }
+
     bool missing = false;
     // An iCCP name without its terminator stops at the chunk's end and gives no profile.
     loadProfile(rgbImage("iCCP", QByteArray("name-without-end")), &missing);

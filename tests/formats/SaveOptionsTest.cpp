@@ -286,3 +286,50 @@ TEST(SaveOptions, RecordsOfEveryFormat)
 }
 
 } // namespace
+
+namespace {
+
+// --- profile resolution ------------------------------------------------------------------------------------------
+
+ProfileHandle describedProfile(const char* space, const QString& description)
+{
+    ProfileHandle p(new Qorva::CMM::cProfile());
+    p->colorSpace = Qorva::CMM::iccSig(space[0] == 'G' ? "GRAY" : space[0] == 'C' ? "CMYK" : "RGB ");
+    if (!description.isEmpty())
+        p->setTag(Qorva::CMM::iccSig("desc"), description);
+    return p;
+}
+
+TEST(ResolveProfile, BuiltInsReplaceKnownDescriptions)
+{
+    Qorva::CMM::registerColorEngine();
+    auto* manager = cManagerCMM_Profile::instance();
+    const ProfileHandle srgb = manager->getProfile(QStringLiteral("*sRGB"));
+
+    ProfileHandle none;
+    EXPECT_TRUE(FileFormatBase::ResolveProfile(none, 2));
+    EXPECT_EQ(none.get(), srgb.get());
+
+    ProfileHandle cmyk = describedProfile("CMYK", QStringLiteral("Some CMYK"));
+    EXPECT_FALSE(FileFormatBase::ResolveProfile(cmyk, 2)) << "a profile of another model counts as present";
+    EXPECT_EQ(cmyk.get(), srgb.get());
+
+    ProfileHandle named = describedProfile("RGB", QStringLiteral("sRGB IEC61966-2.1"));
+    EXPECT_FALSE(FileFormatBase::ResolveProfile(named, 2));
+    EXPECT_EQ(named.get(), srgb.get());
+
+    const ProfileHandle lower = describedProfile("RGB", QStringLiteral("srgb look-alike"));
+    ProfileHandle kept = lower;
+    FileFormatBase::ResolveProfile(kept, 2);
+    EXPECT_EQ(kept.get(), lower.get()) << "the description is compared with its case";
+
+    // The first grey "Gray D50 virtual profile" is registered; a second one receives it.
+    const ProfileHandle first = describedProfile("GRAY", QStringLiteral("Gray D50 virtual profile"));
+    ProfileHandle a = first;
+    FileFormatBase::ResolveProfile(a, 1);
+    ProfileHandle b = describedProfile("GRAY", QStringLiteral("Gray D50 virtual profile"));
+    FileFormatBase::ResolveProfile(b, 1);
+    EXPECT_EQ(b.get(), first.get());
+}
+
+} // namespace
