@@ -45,10 +45,25 @@ bool isBlack(const QColor& c)
 const sStageSetup kDisabled{D3DTOP_DISABLE, D3DTA_TEXTURE, 0, D3DTA_DIFFUSE, 0,
                             D3DTOP_DISABLE, D3DTA_TEXTURE, 0, D3DTA_DIFFUSE, 0};
 
+// Alpha test and source-over blending.
+void blendOver(IDirect3DDevice9* d3d)
+{
+    d3d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    d3d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d3d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
 sStageSetup select(DWORD colourArg, DWORD colourMod, DWORD alphaArg, DWORD alphaMod)
 {
     return {D3DTOP_SELECTARG1, colourArg, colourMod, D3DTA_DIFFUSE, 0,
             D3DTOP_SELECTARG1, alphaArg,  alphaMod,  D3DTA_DIFFUSE, 0};
+}
+
+// A cell whose texture is known to be transparent (negative content state).
+bool knownTransparent(const GPUWidget::Cell& cell)
+{
+    return cell.texture && cell.texture->contentState < 0;
 }
 
 } // namespace
@@ -227,10 +242,7 @@ bool GPUWidget::colourRule(const QColor& colour, std::uint32_t& argb, bool& blen
         return false;
     argb = argbOf(colour, a);
     if (a < 1.0f) {
-        dev()->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-        dev()->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-        dev()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        dev()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        blendOver(dev());
         blended = true;
     }
     return true;
@@ -602,10 +614,7 @@ bool GPUWidget::BeginPatternInAlpha(cTexture* pattern, double opacity)
     opacity = std::min(opacity, 1.0);
     if (!d3d || opacity < 1e-5)
         return false;
-    d3d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    d3d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d3d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    blendOver(d3d);
     patternTexture = pattern;
     if (pattern)
         pattern->Bind(currentContext, 0);
@@ -622,9 +631,8 @@ bool GPUWidget::BeginPatternInAlpha(cTexture* pattern, double opacity)
 
 void GPUWidget::DrawPatternInAlphaCell(const Cell& cell)
 {
-    if (cell.texture && cell.texture->contentState < 0)
-        return;
-    drawCell(cell, true, 1);
+    if (!knownTransparent(cell))
+        drawCell(cell, true, 1);
 }
 
 void GPUWidget::EndPatternInAlpha()
@@ -641,10 +649,7 @@ bool GPUWidget::BeginPlainImage(double opacity, int textureFormat)
     opacity = std::min(opacity, 1.0);
     if (!d3d || opacity < 1e-5)
         return false;
-    d3d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    d3d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d3d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    blendOver(d3d);
     sStageSetup s = select(D3DTA_TEXTURE, 0, D3DTA_TEXTURE, 0);
     if (opacity <= 0.99999) {
         d3d->SetRenderState(D3DRS_TEXTUREFACTOR, argbOf(Qt::white, float(opacity)));
@@ -661,9 +666,8 @@ bool GPUWidget::BeginPlainImage(double opacity, int textureFormat)
 
 void GPUWidget::DrawPlainImageCell(const Cell& cell)
 {
-    if (cell.texture && cell.texture->contentState < 0)
-        return;
-    drawCell(cell, false, 1);
+    if (!knownTransparent(cell))
+        drawCell(cell, false, 1);
 }
 
 void GPUWidget::EndPlainImage()
@@ -750,10 +754,7 @@ bool GPUWidget::BeginColorOverlay(cTexture* pattern, const QColor& colour, bool 
     if (inside && overlayColor.alpha() < 128)
         overlayColor.setAlpha(128);
     const float a = clampedAlpha(overlayColor);
-    d3d->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    d3d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d3d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    blendOver(d3d);
     const DWORD alphaMod = inside ? 0 : D3DTA_COMPLEMENT;
     overlayPatternShown = a < 1e-5f;
     if (overlayPatternShown) {
@@ -797,9 +798,8 @@ bool GPUWidget::BeginInvertingImage()
 
 void GPUWidget::DrawInvertingImageCell(const Cell& cell)
 {
-    if (cell.texture && cell.texture->contentState < 0)
-        return;
-    drawCell(cell, false, -1);
+    if (!knownTransparent(cell))
+        drawCell(cell, false, -1);
 }
 
 void GPUWidget::EndInvertingImage()
