@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -128,17 +129,14 @@ int wrapIndex(int i, int n, bool clamp)
     return i < 0 ? i + n : i;
 }
 
-// Bilinear mix of four texels with 8-bit weights (the fast span path).
-std::uint32_t mix4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, unsigned fx, unsigned fy)
+// a + (b - a) f / 256 on the four bytes of two texels at once, f in 0..256 (the fast span path:
+// two byte lanes per 32-bit word, rounded to nearest).
+inline std::uint32_t lerpTexel(std::uint32_t a, std::uint32_t b, unsigned f)
 {
-    const unsigned w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const unsigned v = ((a >> shift) & 255) * w00 + ((b >> shift) & 255) * w10 + ((c >> shift) & 255) * w01
-            + ((d >> shift) & 255) * w11;
-        out |= ((v + 32768) >> 16) << shift;
-    }
-    return out;
+    const unsigned g = 256 - f;
+    const std::uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u)) & 0xFF00FF00u;
+    return rb | ag;
 }
 
 } // namespace
@@ -299,6 +297,8 @@ void SoftRasteriser::draw(D3DPRIMITIVETYPE type, const SoftVertex* v, int count)
             triangle(s[std::size_t(i)], s[std::size_t(i) + 1], s[std::size_t(i) + 2], s[std::size_t(i)].c);
         break;
     case D3DPT_TRIANGLESTRIP:
+        if (count == 4 && rectangle(s[0], s[1], s[2], s[3]))
+            break;
         for (int i = 0; i + 2 < count; ++i)
             triangle(s[std::size_t(i)], s[std::size_t(i) + 1], s[std::size_t(i) + 2], s[std::size_t(i)].c);
         break;
@@ -434,40 +434,96 @@ bool SoftRasteriser::tryCopySpan(int x1, int x2, int y, const float* t, const fl
     if (target.colour.format() != QImage::Format_RGB32)
         return false;
     const int k = s.coordSet * 2;
+    if (dt[k + 1] != 0.0f)
+        return false;
     const int w = int(s.texture->Width()), h = int(s.texture->Height());
     auto* row = reinterpret_cast<std::uint32_t*>(target.colour.scanLine(y)) + x1;
     const std::uint32_t* texels = s.texture->Decoded(0);
     const int n = x2 - x1;
-    if (dt[k + 1] != 0.0f)
-        return false;
+    const double u0 = double(t[k]) * w, du = double(dt[k]) * w;
     if (!s.linear) {
         const int j = wrapIndex(int(std::floor(t[k + 1] * float(h))), h, s.clampV);
         const std::uint32_t* src = texels + std::size_t(j) * std::size_t(w);
-        const double u0 = double(t[k]) * w, du = double(dt[k]) * w;
-        if (du == 1.0 && s.clampU) {
-            const int i0 = int(std::floor(u0));
-            for (int i = 0; i < n; ++i)
-                row[i] = src[wrapIndex(i0 + i, w, true)] | 0xFF000000u;
+        const int i0 = int(std::floor(u0));
+        const int last = int(std::floor(u0 + du * (n - 1)));
+        if (std::abs(du - 1.0) < 1e-6 && i0 >= 0 && last < w && i0 + n - 1 < w
+            && int(std::floor(u0 + du * (n - 1) + 1e-6)) == i0 + n - 1) {
+            std::memcpy(row, src + i0, std::size_t(n) * 4);
             return true;
         }
         for (int i = 0; i < n; ++i)
-            row[i] = src[wrapIndex(int(std::floor(u0 + du * i)), w, s.clampU)] | 0xFF000000u;
+            row[i] = src[wrapIndex(int(std::floor(u0 + du * i)), w, s.clampU)];
         return true;
     }
+    // Linear: the two texel rows are mixed once over the columns the span reaches, then each pixel
+    // mixes two neighbours of that row.
     const float ty = t[k + 1] * float(h) - 0.5f;
     const float fy0 = std::floor(ty);
     const unsigned fy = unsigned((ty - fy0) * 256.0f + 0.5f);
     const int j0 = wrapIndex(int(fy0), h, s.clampV), j1 = wrapIndex(int(fy0) + 1, h, s.clampV);
     const std::uint32_t* r0 = texels + std::size_t(j0) * std::size_t(w);
     const std::uint32_t* r1 = texels + std::size_t(j1) * std::size_t(w);
-    // 16.16 fixed point along the row.
-    const std::int64_t step = std::int64_t(std::llround(double(dt[k]) * w * 65536.0));
-    std::int64_t pos = std::int64_t(std::llround((double(t[k]) * w - 0.5) * 65536.0));
+    const std::int64_t step = std::int64_t(std::llround(du * 65536.0));
+    const std::int64_t start = std::int64_t(std::llround((u0 - 0.5) * 65536.0));
+    const std::int64_t end = start + step * (n - 1);
+    const int lo = int(std::min(start, end) >> 16), hi = int(std::max(start, end) >> 16) + 1;
+    thread_local std::vector<std::uint32_t> mixed;
+    mixed.resize(std::size_t(hi - lo + 1));
+    for (int i = lo; i <= hi; ++i) {
+        const int c = wrapIndex(i, w, s.clampU);
+        mixed[std::size_t(i - lo)] = lerpTexel(r0[c], r1[c], fy);
+    }
+    const std::uint32_t* m = mixed.data() - lo;
+    std::int64_t pos = start;
     for (int i = 0; i < n; ++i, pos += step) {
-        const std::int64_t ip = pos >> 16;
-        const unsigned fx = unsigned((pos & 0xFFFF) + 128) >> 8;
-        const int i0 = wrapIndex(int(ip), w, s.clampU), i1 = wrapIndex(int(ip) + 1, w, s.clampU);
-        row[i] = mix4(r0[i0], r0[i1], r1[i0], r1[i1], fx, fy) | 0xFF000000u;
+        const int ip = int(pos >> 16);
+        const unsigned fx = unsigned(((pos & 0xFFFF) + 128) >> 8);
+        row[i] = lerpTexel(m[ip], m[ip + 1], fx) | 0xFF000000u;
+    }
+    return true;
+}
+
+// A strip of four vertices on an axis-aligned rectangle with affine attributes is filled as one
+// rectangle: the pixels whose centres lie inside, left and top edges included.
+bool SoftRasteriser::rectangle(const Screen& a, const Screen& b, const Screen& c, const Screen& d)
+{
+    if (a.y != b.y || c.y != d.y || a.x != c.x || b.x != d.x || !(a.x < b.x) || !(a.y < c.y))
+        return false;
+    const double w = double(b.x) - a.x, h = double(c.y) - a.y;
+    double tdx[4], tdy[4];
+    for (int i = 0; i < 4; ++i) {
+        tdx[i] = (double(b.t[i]) - a.t[i]) / w;
+        tdy[i] = (double(c.t[i]) - a.t[i]) / h;
+        const double far = double(a.t[i]) + tdx[i] * w + tdy[i] * h;
+        if (std::abs(far - d.t[i]) > 1e-5 * (1.0 + std::abs(far)))
+            return false;
+    }
+    if (a.z != b.z || a.z != c.z || a.z != d.z)
+        return false;
+    float fdx[4], fdy[4];
+    for (int i = 0; i < 4; ++i)
+        fdx[i] = float(tdx[i]), fdy[i] = float(tdy[i]);
+    const float ux[4] = {fdx[0], fdx[0], fdx[2], fdx[2]}, vx[4] = {fdx[1], fdx[1], fdx[3], fdx[3]};
+    const float uy[4] = {fdy[0], fdy[0], fdy[2], fdy[2]}, vy[4] = {fdy[1], fdy[1], fdy[3], fdy[3]};
+    chooseFilters(ux, vx, uy, vy);
+    const int x1 = std::max(clipX1, int(std::ceil(a.x))), x2 = std::min(clipX2, int(std::ceil(b.x)));
+    const int y1 = std::max(clipY1, int(std::ceil(a.y))), y2 = std::min(clipY2, int(std::ceil(c.y)));
+    if (x1 >= x2 || y1 >= y2)
+        return true;
+    const Colour flat = a.c;
+    for (int y = y1; y < y2; ++y) {
+        const double ox = x1 - double(a.x), oy = y - double(a.y);
+        float t[4];
+        for (int i = 0; i < 4; ++i)
+            t[i] = float(a.t[i] + tdx[i] * ox + tdy[i] * oy);
+        if (copyPath && tryCopySpan(x1, x2, y, t, fdx))
+            continue;
+        for (int x = x1; x < x2; ++x) {
+            const double cx = x - double(a.x);
+            for (int i = 0; i < 4; ++i)
+                t[i] = float(a.t[i] + tdx[i] * cx + tdy[i] * oy);
+            fragment(x, y, a.z, flat, t);
+        }
     }
     return true;
 }

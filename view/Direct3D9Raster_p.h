@@ -3,6 +3,7 @@
 #include "view/Direct3D9.h"
 
 #include <cstdint>
+#include <vector>
 
 // The one vertex layout of the display (position, diffuse colour, two coordinate sets), 32 bytes.
 struct SoftVertex
@@ -48,6 +49,7 @@ public:
 private:
     Screen toScreen(const SoftVertex& v) const;
     void triangle(const Screen& a, const Screen& b, const Screen& c, const Colour& flat);
+    bool rectangle(const Screen& a, const Screen& b, const Screen& c, const Screen& d);
     void line(const Screen& a, const Screen& b, const Colour& flat);
     void point(const Screen& a);
     void chooseFilters(const float dudx[4], const float dvdx[4], const float dudy[4], const float dvdy[4]);
