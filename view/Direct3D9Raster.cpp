@@ -1,4 +1,5 @@
 #include "view/Direct3D9Raster_p.h"
+#include "view/Direct3D9Spans_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,16 +128,6 @@ int wrapIndex(int i, int n, bool clamp)
         return i < 0 ? 0 : (i >= n ? n - 1 : i);
     i %= n;
     return i < 0 ? i + n : i;
-}
-
-// a + (b - a) f / 256 on the four bytes of two texels at once, f in 0..256 (the fast span path:
-// two byte lanes per 32-bit word, rounded to nearest).
-inline std::uint32_t lerpTexel(std::uint32_t a, std::uint32_t b, unsigned f)
-{
-    const unsigned g = 256 - f;
-    const std::uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8) & 0x00FF00FFu;
-    const std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u)) & 0xFF00FF00u;
-    return rb | ag;
 }
 
 } // namespace
@@ -469,17 +460,20 @@ bool SoftRasteriser::tryCopySpan(int x1, int x2, int y, const float* t, const fl
     const int lo = int(std::min(start, end) >> 16), hi = int(std::max(start, end) >> 16) + 1;
     thread_local std::vector<std::uint32_t> mixed;
     mixed.resize(std::size_t(hi - lo + 1));
+    const SoftSpans::Kernels& spans = SoftSpans::kernels();
+    const int inLo = std::max(lo, 0), inHi = std::min(hi, w - 1);
     for (int i = lo; i <= hi; ++i) {
+        if (i == inLo && inLo <= inHi) {
+            spans.mixRows(mixed.data() + (inLo - lo), r0 + inLo, r1 + inLo, fy, inHi - inLo + 1);
+            i = inHi;
+            continue;
+        }
         const int c = wrapIndex(i, w, s.clampU);
-        mixed[std::size_t(i - lo)] = lerpTexel(r0[c], r1[c], fy);
+        mixed[std::size_t(i - lo)] = SoftSpans::lerpTexel(r0[c], r1[c], fy);
     }
-    const std::uint32_t* m = mixed.data() - lo;
-    std::int64_t pos = start;
-    for (int i = 0; i < n; ++i, pos += step) {
-        const int ip = int(pos >> 16);
-        const unsigned fx = unsigned(((pos & 0xFFFF) + 128) >> 8);
-        row[i] = lerpTexel(m[ip], m[ip + 1], fx) | 0xFF000000u;
-    }
+    thread_local SoftSpans::SpanTable table;
+    table.build(start, step, n);
+    spans.tableRow(row, mixed.data() - lo, table);
     return true;
 }
 

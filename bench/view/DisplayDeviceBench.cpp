@@ -185,7 +185,7 @@ int main(int argc, char** argv)
     report("draw mode 0 at 0.75, linear", draw75, draw75Peer, "QPainter::drawImage smooth");
     if (qEnvironmentVariableIsSet("QORVA_BENCH_DRAWS_ONLY")) {
         for (int i = 0; i < 50; ++i)
-            drawView(0.75, 1), drawView(1.0, 0);
+            drawView(1.0, 0);
         return 0;
     }
 

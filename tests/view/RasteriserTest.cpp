@@ -169,3 +169,45 @@ TEST(Rasteriser, DrawsOnlyFromAnUnlockedStream)
 }
 
 } // namespace
+
+#include "view/Direct3D9Spans_p.h"
+
+#include <random>
+
+namespace {
+
+// The SSE2 span kernels against the plain loops on the same seeded texels, every fraction and odd
+// lengths included.
+TEST(SpanKernels, Sse2EqualsThePlainLoops)
+{
+    std::mt19937 random(7);
+    std::vector<std::uint32_t> a(301), b(301);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = random();
+        b[i] = random();
+    }
+    a[0] = 0xFFFFFFFFu;
+    b[0] = 0;
+    for (unsigned f : {0u, 1u, 127u, 128u, 129u, 255u, 256u}) {
+        std::vector<std::uint32_t> plain(301), sse(301);
+        SoftSpans::mixRowsPlain(plain.data(), a.data(), b.data(), f, 301);
+        SoftSpans::mixRowsSse2(sse.data(), a.data(), b.data(), f, 301);
+        EXPECT_EQ(plain, sse) << f;
+    }
+    for (std::int64_t step : {std::int64_t(49152), std::int64_t(65536), std::int64_t(87381), std::int64_t(12345)}) {
+        const int n = int((std::int64_t(299) << 16) / step) - 1;
+        std::vector<std::uint32_t> plain(std::size_t(n)), sse(std::size_t(n)), table(std::size_t(n));
+        SoftSpans::linearRowPlain(plain.data(), a.data(), 777, step, n);
+        SoftSpans::linearRowSse2(sse.data(), a.data(), 777, step, n);
+        SoftSpans::SpanTable t;
+        t.build(777, step, n);
+        SoftSpans::tableRowSse2(table.data(), a.data(), t);
+        EXPECT_EQ(plain, sse) << step;
+        EXPECT_EQ(plain, table) << step;
+        SoftSpans::tableRowPlain(table.data(), a.data(), t);
+        EXPECT_EQ(plain, table) << step;
+    }
+    EXPECT_EQ(SoftSpans::lerpTexel(0xFF000000u, 0xFFFFFFFFu, 128), 0xFF808080u);
+}
+
+} // namespace
