@@ -196,7 +196,8 @@ TEST(SpanKernels, Sse2EqualsThePlainLoops)
     }
     for (std::int64_t step : {std::int64_t(49152), std::int64_t(65536), std::int64_t(87381), std::int64_t(12345)}) {
         const int n = int((std::int64_t(299) << 16) / step) - 1;
-        std::vector<std::uint32_t> plain(std::size_t(n)), sse(std::size_t(n)), table(std::size_t(n));
+        const auto size = static_cast<std::size_t>(n);
+        std::vector<std::uint32_t> plain(size), sse(size), table(size);
         SoftSpans::linearRowPlain(plain.data(), a.data(), 777, step, n);
         SoftSpans::linearRowSse2(sse.data(), a.data(), 777, step, n);
         SoftSpans::SpanTable t;
