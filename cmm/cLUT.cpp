@@ -229,12 +229,11 @@ void interpTrilinear(const sInterpParams& p, const uint16_t* in, uint16_t* out, 
 
 namespace {
 // NO output channels known at compile time (0: read from the parameters).
+// The tetrahedron of the cell (X0..X1, Y0..Y1, Z0..Z1) that holds the fractions (rx, ry, rz).
 template <int NO>
-void tetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* G)
+void tetrahedralAt(const sInterpParams& p, int32_t X0, int32_t X1, uint32_t rx, int32_t Y0, int32_t Y1, uint32_t ry,
+    int32_t Z0, int32_t Z1, uint32_t rz, uint16_t* out, const uint16_t* G)
 {
-    const Axis X(in[0], p.domain, p.strides[2]), Y(in[1], p.domain, p.strides[1]), Z(in[2], p.domain, p.strides[0]);
-    const uint32_t rx = X.r, ry = Y.r, rz = Z.r;
-    const int32_t X0 = X.k0, X1 = X.k1, Y0 = Y.k0, Y1 = Y.k1, Z0 = Z.k0, Z1 = Z.k1;
     // out = c0 + (c1 rx + c2 ry + c3 rz + 0x7FFF) / 0xFFFF, the sum taken modulo 2^32.
     auto finish = [&](int32_t j, int32_t c0, int32_t c1, int32_t c2, int32_t c3) {
         const uint32_t sum = uint32_t(c1) * rx + uint32_t(c2) * ry + uint32_t(c3) * rz + 0x7FFFu;
@@ -281,7 +280,32 @@ void tetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, cons
     }
 #undef QCMM_D
 }
+
+template <int NO>
+void tetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* G)
+{
+    const Axis X(in[0], p.domain, p.strides[2]), Y(in[1], p.domain, p.strides[1]), Z(in[2], p.domain, p.strides[0]);
+    tetrahedralAt<NO>(p, X.k0, X.k1, X.r, Y.k0, Y.k1, Y.r, Z.k0, Z.k1, Z.r, out, G);
+}
 } // namespace
+
+sAxes8::sAxes8(const sInterpParams& p)
+{
+    for (int a = 0; a < 3; ++a)
+        for (int v = 0; v < 256; ++v) {
+            const Axis x(uint16_t(v * 257), p.domain, p.strides[2 - a]);
+            k0[a][v] = x.k0;
+            k1[a][v] = x.k1;
+            r[a][v] = x.r;
+        }
+}
+
+void interpTetrahedral8(const sInterpParams& p, const sAxes8& axes, const uint8_t* v, uint16_t* out, const uint16_t* G)
+{
+    const int x = v[0], y = v[1], z = v[2];
+    tetrahedralAt<3>(p, axes.k0[0][x], axes.k1[0][x], axes.r[0][x], axes.k0[1][y], axes.k1[1][y], axes.r[1][y],
+        axes.k0[2][z], axes.k1[2][z], axes.r[2][z], out, G);
+}
 
 void interpTetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* G)
 {

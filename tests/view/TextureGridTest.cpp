@@ -383,3 +383,71 @@ TEST_F(Grid, ReleasedTexturesAreUploadedAgain)
 }
 
 } // namespace
+
+namespace {
+
+// The display processing's scaling of each source layout into the transform's 16-bit inputs, seen
+// through a transform that passes its inputs on: texel bytes are (o + 127) / 257 of them.
+void passOn(const Qorva::CMM::cXForm&, const std::uint16_t* in, std::uint16_t* out)
+{
+    std::copy(in, in + 4, out);
+}
+
+struct ScalingCase
+{
+    const char* name;
+    std::uint32_t code;
+    std::vector<std::uint8_t> pixel;
+    std::vector<std::uint8_t> texel; // blue, green, red (, alpha)
+};
+
+template <typename... T>
+std::vector<std::uint8_t> bytes(T... v)
+{
+    std::vector<std::uint8_t> b;
+    (([&] {
+         const std::size_t at = b.size();
+         b.resize(at + sizeof(v));
+         std::memcpy(b.data() + at, &v, sizeof(v));
+     }()),
+     ...);
+    return b;
+}
+
+TEST(DisplayProcessing, ScalesEachSourceLayoutAsTheTableSays)
+{
+    const ScalingCase cases[] = {
+        {"gray 8-bit", 0x50009, bytes(std::uint8_t(200)), {200, 200, 200}},
+        {"gray 16-bit", 0x5000A, bytes(std::uint16_t(1000)), {4, 4, 4}},
+        {"gray float clamped", 0x50008, bytes(1.5f), {255, 255, 255}},
+        {"gray 8-bit with alpha", 0x50089, bytes(std::uint8_t(10), std::uint8_t(40)), {10, 10, 10, 40}},
+        {"RGB 8-bit", 0x60019, bytes(std::uint8_t(1), std::uint8_t(2), std::uint8_t(3)), {3, 2, 1}},
+        {"RGB float, below zero", 0x60018, bytes(-0.1f, 0.5f, 1.0f), {255, 127, 0}},
+        {"RGB 16-bit with alpha", 0x6009A, bytes(std::uint16_t(257), std::uint16_t(514), std::uint16_t(771),
+                                                 std::uint16_t(65535)),
+         {3, 2, 1, 255}},
+        {"screen layout", 0x60C99, bytes(std::uint8_t(5), std::uint8_t(6), std::uint8_t(7), std::uint8_t(8)),
+         {5, 6, 7, 8}},
+        {"Lab 8-bit", 0x40019, bytes(std::uint8_t(255), std::uint8_t(128), std::uint8_t(128)), {127, 127, 254}},
+        {"Lab 16-bit", 0x4001A, bytes(std::uint16_t(65535), std::uint16_t(0), std::uint16_t(32768)), {127, 0, 254}},
+        {"Lab float with alpha", 0x40098, bytes(1.0f, 0.0f, 0.5f, 0.5f), {127, 0, 254, 127}},
+        {"CMYK 8-bit", 0x80021, bytes(std::uint8_t(9), std::uint8_t(8), std::uint8_t(7), std::uint8_t(6)), {7, 8, 9}},
+    };
+    for (const ScalingCase& c : cases) {
+        Qorva::CMM::cXForm::ptr_t x(new Qorva::CMM::cXForm);
+        x->inputFormat = c.code;
+        x->outputFormat = (c.code & 0x380) ? 0x60C99u : 0x60419u;
+        x->evaluate = passOn;
+        const Qorva::CMM::cProcessing::ptr_t p = cTextureGrid::makeDisplayCMMProcessing(x);
+        ASSERT_TRUE(p) << c.name;
+        std::vector<std::uint8_t> out(c.texel.size(), 0xAB);
+        p->process(c.pixel.data(), out.data(), 1);
+        EXPECT_EQ(out, c.texel) << c.name;
+    }
+    Qorva::CMM::cXForm::ptr_t xyz(new Qorva::CMM::cXForm);
+    xyz->inputFormat = 0x90019; // another colour space: no processing
+    xyz->evaluate = passOn;
+    EXPECT_FALSE(cTextureGrid::makeDisplayCMMProcessing(xyz));
+}
+
+} // namespace
