@@ -241,8 +241,9 @@ IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, D3DFO
     int w = int(width), h = int(height);
     for (UINT i = 0; i < levels; ++i) {
         const int pitch = w * bytesPerTexel(f);
-        levelData.push_back({w, h, pitch, std::vector<std::uint8_t>(std::size_t(pitch) * std::size_t(h))});
-        decoded.emplace_back(std::size_t(w) * std::size_t(h), decodeTexel(f, levelData.back().bytes.data()));
+        const std::size_t texels = std::size_t(w) * std::size_t(h);
+        levelData.push_back({w, h, pitch, std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(pitch) * std::size_t(h)),
+                             std::make_unique_for_overwrite<std::uint32_t[]>(texels)});
         lockedArea.push_back({0, 0, 0, 0});
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
@@ -262,7 +263,7 @@ UINT IDirect3DTexture9::Height(UINT level) const
 std::uint32_t IDirect3DTexture9::Texel(UINT level, int x, int y) const
 {
     const Level& l = levelData[level];
-    return decoded[level][std::size_t(y) * std::size_t(l.width) + std::size_t(x)];
+    return l.decoded[std::size_t(y) * std::size_t(l.width) + std::size_t(x)];
 }
 
 HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD)
@@ -276,7 +277,7 @@ HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RE
         return D3DERR_INVALIDCALL;
     lockedArea[level] = area;
     locked->Pitch = l.pitch;
-    locked->pBits = l.bytes.data() + std::size_t(area.top) * std::size_t(l.pitch)
+    locked->pBits = l.bytes.get() + std::size_t(area.top) * std::size_t(l.pitch)
         + std::size_t(area.left) * std::size_t(bytesPerTexel(format));
     return D3D_OK;
 }
@@ -294,8 +295,16 @@ void IDirect3DTexture9::decode(UINT level, const RECT& area)
     const Level& l = levelData[level];
     const int bpp = bytesPerTexel(format);
     for (int y = area.top; y < area.bottom; ++y) {
-        const std::uint8_t* src = l.bytes.data() + std::size_t(y) * std::size_t(l.pitch);
-        std::uint32_t* dst = decoded[level].data() + std::size_t(y) * std::size_t(l.width);
+        const std::uint8_t* src = l.bytes.get() + std::size_t(y) * std::size_t(l.pitch);
+        std::uint32_t* dst = l.decoded.get() + std::size_t(y) * std::size_t(l.width);
+        // The 32-bit formats are their own decoding (with the unused byte as opaque alpha).
+        if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
+            std::memcpy(dst + area.left, src + area.left * 4, std::size_t(area.right - area.left) * 4);
+            if (format == D3DFMT_X8R8G8B8)
+                for (int x = area.left; x < area.right; ++x)
+                    dst[x] |= 0xFF000000u;
+            continue;
+        }
         for (int x = area.left; x < area.right; ++x)
             dst[x] = decodeTexel(format, src + x * bpp);
     }

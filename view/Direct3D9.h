@@ -9,6 +9,7 @@
 // tests may force the status the device reports, so that every fallback and recovery path runs.
 #include <QImage>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -347,18 +348,19 @@ public:
     // One texel of a level as 0xAARRGGBB.
     std::uint32_t Texel(UINT level, int x, int y) const;
     // Decoded texels of a level, 0xAARRGGBB, rows packed.
-    const std::uint32_t* Decoded(UINT level) const { return decoded[level].data(); }
+    const std::uint32_t* Decoded(UINT level) const { return levelData[level].decoded.get(); }
 
 private:
+    // Texel memory is left undefined until written, as a device's is.
     struct Level
     {
         int width, height, pitch;
-        std::vector<std::uint8_t> bytes;
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::unique_ptr<std::uint32_t[]> decoded;
     };
     void decode(UINT level, const RECT& area);
     D3DFORMAT format;
     std::vector<Level> levelData;
-    std::vector<std::vector<std::uint32_t>> decoded;
     std::vector<RECT> lockedArea;
 };
 

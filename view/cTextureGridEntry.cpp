@@ -443,9 +443,12 @@ bool cTextureGrid::sCacheEntry::ReadLevel(int levelIndex, const RectT<int>& r, s
         level.getData(r, d, unsigned(pitch), textureLayout);
     }
     if (textureFormat == FormatX8R8G8B8) {
-        // The unused byte reads as opaque, so uniform-content tests see an opaque texel.
-        const std::uint8_t full = 255;
-        fillBlockStrided(d + 3, &full, 1, r.width(), r.height(), 4, pitch);
+        // The unused byte reads as opaque, so that uniform-content tests see opaque texels.
+        for (int y = 0; y < r.height(); ++y) {
+            std::uint8_t* row = d + std::ptrdiff_t(y) * pitch + 3;
+            for (int x = 0; x < r.width(); ++x)
+                row[4 * x] = 255;
+        }
     }
     return true;
 }

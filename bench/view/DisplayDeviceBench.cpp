@@ -183,11 +183,6 @@ int main(int argc, char** argv)
     const double draw75 = bestMs([] {}, [&] { drawView(0.75, 1); });
     const double draw75Peer = bestMs([] {}, [&] { peerDraw(0.75, true); });
     report("draw mode 0 at 0.75, linear", draw75, draw75Peer, "QPainter::drawImage smooth");
-    if (qEnvironmentVariableIsSet("QORVA_BENCH_DRAWS_ONLY")) {
-        for (int i = 0; i < 50; ++i)
-            drawView(1.0, 0);
-        return 0;
-    }
 
     // ---- colour conversion from a wide-gamut matrix-shaper profile ----
     const Qorva::CMM::cProfile::ptr_t wide = wideProfile();
