@@ -231,7 +231,7 @@ namespace {
 // NO output channels known at compile time (0: read from the parameters).
 // The tetrahedron of the cell (X0..X1, Y0..Y1, Z0..Z1) that holds the fractions (rx, ry, rz).
 template <int NO>
-void tetrahedralAt(const sInterpParams& p, int32_t X0, int32_t X1, uint32_t rx, int32_t Y0, int32_t Y1, uint32_t ry,
+[[gnu::always_inline]] inline void tetrahedralAt(const sInterpParams& p, int32_t X0, int32_t X1, uint32_t rx, int32_t Y0, int32_t Y1, uint32_t ry,
     int32_t Z0, int32_t Z1, uint32_t rz, uint16_t* out, const uint16_t* G)
 {
     // out = c0 + (c1 rx + c2 ry + c3 rz + 0x7FFF) / 0xFFFF, the sum taken modulo 2^32.
@@ -300,11 +300,35 @@ sAxes8::sAxes8(const sInterpParams& p)
         }
 }
 
-void interpTetrahedral8(const sInterpParams& p, const sAxes8& axes, const uint8_t* v, uint16_t* out, const uint16_t* G)
+// The tetrahedron walks from the cell's first node along the axes in falling order of their
+// fractions: out = c0 + (r1 (D1 - D0) + r2 (D2 - D1) + r3 (D3 - D2) + 0x7FFF) / 0xFFFF, which are the
+// sums of tetrahedralAt term for term (ties give the same sum), chosen without branches.
+void interpTetrahedral8(const sInterpParams&, const sAxes8& axes, const uint8_t* src, const int offsets[3], int step,
+    uint16_t* out, int count, const uint16_t* G)
 {
-    const int x = v[0], y = v[1], z = v[2];
-    tetrahedralAt<3>(p, axes.k0[0][x], axes.k1[0][x], axes.r[0][x], axes.k0[1][y], axes.k1[1][y], axes.r[1][y],
-        axes.k0[2][z], axes.k1[2][z], axes.r[2][z], out, G);
+    auto order = [](uint32_t& ra, int32_t& sa, uint32_t& rb, int32_t& sb) {
+        const bool swap = rb > ra;
+        const uint32_t r = swap ? rb : ra, q = swap ? ra : rb;
+        const int32_t s = swap ? sb : sa, t = swap ? sa : sb;
+        ra = r, rb = q, sa = s, sb = t;
+    };
+    for (int i = 0; i < count; ++i, src += step, out += 3) {
+        const int x = src[offsets[0]], y = src[offsets[1]], z = src[offsets[2]];
+        uint32_t r1 = axes.r[0][x], r2 = axes.r[1][y], r3 = axes.r[2][z];
+        int32_t s1 = axes.k1[0][x] - axes.k0[0][x], s2 = axes.k1[1][y] - axes.k0[1][y], s3 = axes.k1[2][z] - axes.k0[2][z];
+        order(r1, s1, r2, s2);
+        order(r2, s2, r3, s3);
+        order(r1, s1, r2, s2);
+        const uint16_t* n0 = G + axes.k0[0][x] + axes.k0[1][y] + axes.k0[2][z];
+        const uint16_t* n1 = n0 + s1;
+        const uint16_t* n2 = n1 + s2;
+        const uint16_t* n3 = n2 + s3;
+        for (int j = 0; j < 3; ++j) {
+            const int32_t d0 = n0[j], d1 = n1[j], d2 = n2[j], d3 = n3[j];
+            const uint32_t sum = uint32_t(d1 - d0) * r1 + uint32_t(d2 - d1) * r2 + uint32_t(d3 - d2) * r3 + 0x7FFFu;
+            out[j] = uint16_t(d0 + int32_t(sum) / 0xFFFF);
+        }
+    }
 }
 
 void interpTetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* G)

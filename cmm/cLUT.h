@@ -39,8 +39,10 @@ struct sAxes8 {
     uint32_t r[3][256];
     explicit sAxes8(const sInterpParams& p);
 };
-// interpTetrahedral of three 8-bit values (v x 257) with three outputs, through their axes.
-void interpTetrahedral8(const sInterpParams& p, const sAxes8& axes, const uint8_t* v, uint16_t* out, const uint16_t* grid);
+// interpTetrahedral of count pixels of three 8-bit values (v x 257, at offsets in each pixel of step
+// bytes) with three outputs each, through their axes.
+void interpTetrahedral8(const sInterpParams& p, const sAxes8& axes, const uint8_t* src, const int offsets[3], int step,
+    uint16_t* out, int count, const uint16_t* grid);
 // Interpolation for 1 and 3..8 inputs; null for counts the engine cannot interpolate.
 InterpRoutine selectInterpolation(const sInterpParams& p);
 // Out-of-gamut measure of one node from the two round-trip colour differences and the threshold.

@@ -40,14 +40,19 @@ public:
         const uint8_t* from = static_cast<const uint8_t*>(src);
         uint8_t* to = static_cast<uint8_t*>(dst);
         const uint16_t* grid = t.precalcLUT.table.data();
-        uint16_t w[16] = {};
-        for (int i = 0; i < count; ++i) {
-            const uint8_t v[3] = { from[In::memory(0)], from[In::memory(1)], from[In::memory(2)] };
-            CMM::interpTetrahedral8(p, axes, v, w, grid);
-            if constexpr (Out::extras > 0)
-                w[3] = In::extras > 0 ? uint16_t(from[In::memory(3)] * 257) : uint16_t(0xFFFF);
-            from += In::n;
-            to = Out::write(w, to);
+        static constexpr int offsets[3] = { In::memory(0), In::memory(1), In::memory(2) };
+        constexpr int chunk = 256;
+        uint16_t values[chunk * 3];
+        for (int done = 0; done < count; done += chunk) {
+            const int n = std::min(chunk, count - done);
+            CMM::interpTetrahedral8(p, axes, from, offsets, In::n, values, n, grid);
+            for (int i = 0; i < n; ++i) {
+                uint16_t w[16] = { values[3 * i], values[3 * i + 1], values[3 * i + 2] };
+                if constexpr (Out::extras > 0)
+                    w[3] = In::extras > 0 ? uint16_t(from[In::memory(3)] * 257) : uint16_t(0xFFFF);
+                from += In::n;
+                to = Out::write(w, to);
+            }
         }
     }
 

@@ -209,6 +209,11 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> out(std::size_t(W) * H * 4);
     const double convertPeer = bestMs([] {}, [&] { cmsDoTransform(t, pixels.data(), out.data(), W * H); });
     report("convert cells, wide gamut -> sRGB", convert, convertPeer, "lcms2 cmsDoTransform");
+    // The pixel processor alone, on the whole image in one run.
+    std::vector<std::uint8_t> bgr(std::size_t(W) * H * 3);
+    const double processor =
+        bestMs([] {}, [&] { wideGrid->entry->processing->process(pixels.data(), bgr.data(), W * H); });
+    report("  of which the pixel processor", processor, convertPeer, "lcms2 cmsDoTransform");
     cmsDeleteTransform(t);
     cmsCloseProfile(lcWide);
     cmsCloseProfile(lcSrgb);
