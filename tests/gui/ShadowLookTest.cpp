@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace Qorva::Style;
@@ -20,6 +21,11 @@ using namespace Qorva::Style;
 namespace {
 
 using StyleTest::canvas;
+
+class ModernGeometry : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
 
 class ModernSlider : public ::testing::Test
 {
@@ -341,6 +347,75 @@ TEST_F(ShadowToolButton, ToolButtonPanelMixesByState)
         p.end();
         EXPECT_EQ(image.pixelColor(15, 15).rgb(), mixColor(normal, highlight, c.percent).rgb()) << c.percent;
     }
+}
+
+TEST_F(ShadowTabs, OnlyTabIsFilledWithTheHeaderColourWithoutStrip)
+{
+    StyleTest::installLook("ModernDarkShadow", 1.0);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QTabBar bar;
+    bar.addTab("Only");
+    QStyleOptionTab option;
+    option.initFrom(&bar);
+    option.rect = QRect(0, 0, 80, 24);
+    option.shape = QTabBar::RoundedNorth;
+    option.position = QStyleOptionTab::OnlyOneTab;
+    option.state = QStyle::State_Enabled;
+    QImage image = canvas(option.rect.size());
+    QPainter p(&image);
+    QApplication::style()->drawControl(QStyle::CE_TabBarTabShape, &option, &p, &bar);
+    p.end();
+    EXPECT_EQ(rgbAt(image, 40, 12), 0x2f2f2fu) << "filled like a selected tab, in the header colour";
+}
+
+TEST_F(ModernGeometry, ScrollBarsSpinBoxesTabsAndTextEdits)
+{
+    StyleTest::installLook("ModernDarkShadow", 1.0);
+    QStyle* style = QApplication::style();
+    QScrollBar bar(Qt::Horizontal);
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Horizontal;
+    option.maximum = 100;
+    option.pageStep = 10;
+    option.rect = QRect(0, 0, 200, 12);
+    const int extent = style->pixelMetric(QStyle::PM_ScrollBarExtent, &option, &bar);
+    EXPECT_EQ(style->sizeFromContents(QStyle::CT_ScrollBar, &option, QSize(), &bar).height(), extent);
+    bar.setProperty("noDownBorder", true);
+    EXPECT_EQ(style->sizeFromContents(QStyle::CT_ScrollBar, &option, QSize(), &bar).height(), extent - 1);
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, &bar).isNull());
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, &bar).isNull());
+    EXPECT_FALSE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar).isNull());
+    option.state &= ~QStyle::State_Enabled;
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar).isNull())
+        << "a disabled bar has no slider";
+
+    EXPECT_EQ(style->pixelMetric(QStyle::PM_TabBarTabVSpace, &option), -1) << "not a tab option";
+
+    QSpinBox spin;
+    spin.setProperty("SpinBoxDownArrow", true);
+    QStyleOptionSpinBox box;
+    box.initFrom(&spin);
+    box.rect = QRect(0, 0, 80, 22);
+    box.frame = true;
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxUp, &spin).isNull());
+    const QRect down = style->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxDown, &spin);
+    EXPECT_EQ(down.width(), down.height()) << "one square drop-down button";
+
+    QTabBar tabs;
+    QStyleOptionTab tab;
+    tab.initFrom(&tabs);
+    tab.text = QString(200, QLatin1Char('W'));
+    tab.shape = QTabBar::RoundedNorth;
+    EXPECT_LE(style->sizeFromContents(QStyle::CT_TabBarTab, &tab, QSize(2000, 20), &tabs).width(), 200);
+
+    QTextEdit plain, framed;
+    framed.setProperty("FrameNEED", true);
+    framed.setFrameShape(QFrame::Box);
+    style->polish(&plain);
+    style->polish(&framed);
+    EXPECT_EQ(plain.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(framed.frameShape(), QFrame::Box);
 }
 
 } // namespace
