@@ -7,6 +7,7 @@
 #include "gui/StylePalette.h"
 #include "gui/styles/TextGlow.h"
 
+#include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -368,10 +369,9 @@ TEST_F(ShadowTabs, OnlyTabIsFilledWithTheHeaderColourWithoutStrip)
     EXPECT_EQ(rgbAt(image, 40, 12), 0x2f2f2fu) << "filled like a selected tab, in the header colour";
 }
 
-TEST_F(ModernGeometry, ScrollBarsSpinBoxesTabsAndTextEdits)
+TEST_F(ModernGeometry, ScrollBarsSpinBoxesTabsGroupBoxesAndTextEdits)
 {
-    StyleTest::installLook("ModernDarkShadow", 1.0);
-    QStyle* style = QApplication::style();
+    QStyle* style = StyleTest::installLook("ModernDarkShadow", 1.0);
     QScrollBar bar(Qt::Horizontal);
     QStyleOptionSlider option;
     option.initFrom(&bar);
@@ -408,6 +408,19 @@ TEST_F(ModernGeometry, ScrollBarsSpinBoxesTabsAndTextEdits)
     tab.text = QString(200, QLatin1Char('W'));
     tab.shape = QTabBar::RoundedNorth;
     EXPECT_LE(style->sizeFromContents(QStyle::CT_TabBarTab, &tab, QSize(2000, 20), &tabs).width(), 200);
+
+    QGroupBox group("Title");
+    QStyleOptionGroupBox groupOption;
+    groupOption.initFrom(&group);
+    groupOption.rect = QRect(0, 0, 200, 80);
+    groupOption.text = "Title";
+    groupOption.textAlignment = Qt::AlignLeft;
+    groupOption.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect shadowLabel = style->subControlRect(QStyle::CC_GroupBox, &groupOption, QStyle::SC_GroupBoxLabel, &group);
+    auto* classic = StyleTest::installLook("QorvaStyle", 1.0);
+    const QRect classicLabel = classic->subControlRect(QStyle::CC_GroupBox, &groupOption, QStyle::SC_GroupBoxLabel, &group);
+    EXPECT_EQ(shadowLabel.left(), classicLabel.left() - 1) << "a side margin of 7 instead of 8";
+    style = StyleTest::installLook("ModernDarkShadow", 1.0);
 
     QTextEdit plain, framed;
     framed.setProperty("FrameNEED", true);
