@@ -318,6 +318,26 @@ TEST_F(TextGlow, RingPeaksHalfWayAndEndsAtItsReach)
     EXPECT_EQ(qAlpha(glow.pixel(13, 10)), 128) << "three pixels out";
     EXPECT_EQ(qAlpha(glow.pixel(16, 10)), 0) << "six pixels out";
     EXPECT_EQ(glow.pixel(13, 10) & 0xffffff, qRgb(1, 2, 3) & 0xffffffu) << "colour kept unpremultiplied";
+
+    // Against the plain search of every pixel's whole window, on scattered letter pixels.
+    QImage scattered(37, 23, QImage::Format_ARGB32);
+    scattered.fill(Qt::transparent);
+    for (int i = 0; i < 40; ++i)
+        scattered.setPixel((i * 17) % 37, (i * 7 + i / 5) % 23, qRgba(0, 0, 0, 21 + i * 5));
+    for (int g : {3, 6}) {
+        const QImage fast = textGlow(scattered, g, qRgb(9, 9, 9), QImage::Format_ARGB32);
+        for (int y = 0; y < scattered.height(); ++y)
+            for (int x = 0; x < scattered.width(); ++x) {
+                int best = (g + 1) * (g + 1);
+                if (qAlpha(scattered.pixel(x, y)) > 20)
+                    best = 0;
+                for (int yy = std::max(0, y - g); best && yy <= std::min(scattered.height() - 1, y + g); ++yy)
+                    for (int xx = std::max(0, x - g); xx <= std::min(scattered.width() - 1, x + g); ++xx)
+                        if (qAlpha(scattered.pixel(xx, yy)) > 20)
+                            best = std::min(best, (xx - x) * (xx - x) + (yy - y) * (yy - y));
+                ASSERT_EQ(qAlpha(fast.pixel(x, y)), glowAlpha(best, g)) << x << "," << y << " g " << g;
+            }
+    }
 }
 
 TEST_F(ShadowToolButton, ToolButtonPanelMixesByState)
