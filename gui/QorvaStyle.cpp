@@ -1,5 +1,6 @@
 #include "gui/QorvaStyle.h"
 
+#include "gui/ColorWidget.h"
 #include "gui/StyleDrawing.h"
 #include "gui/StyleIcons.h"
 #include "gui/StylePalette.h"
@@ -140,6 +141,13 @@ void QorvaStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPa
 void QorvaStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const
 {
     OptionStateGuard guard(opt, w);
+    if (ce == Style::ce(Style::CE_ColorSwatch)) {
+        // The swatch rules live with the swatch; options of other kinds go to the common style.
+        if (auto* swatch = qstyleoption_cast<const StyleOptionColorSwatch*>(opt); swatch && swatch->version >= 1) {
+            GUI::drawColorSwatch(this, *swatch, p);
+            return;
+        }
+    }
     QCommonStyle::drawControl(ce, opt, p, w);
 }
 
