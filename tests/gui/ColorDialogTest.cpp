@@ -6,6 +6,8 @@
 #include "ComponentRowInput.h"
 #include "WidgetTestSupport.h"
 #include "gui/ColorDialogHooks.h"
+#include "gui/ColorSet.h"
+#include "gui/ColorWidget.h"
 #include "gui/SliderAndSpinBox.h"
 
 #include <QAbstractButton>
@@ -254,6 +256,90 @@ TEST_F(ColorDialogTest, TheEyedropperPicksAtTheNextReleaseAfterTheArmingOne)
     EXPECT_EQ(currentOf(d), QColor(255, 0, 0));
     EXPECT_FALSE(dropper->isChecked());
     EXPECT_EQ(d.hexField()->text(), "FF0000");
+}
+
+} // namespace
+
+namespace {
+
+using namespace Qorva::GUI;
+using Qorva::DataStorage::ColorExchange;
+
+// A colour source that offers one colour everywhere outside the dialog.
+class FakeSource : public IColorSource
+{
+public:
+    void activate() override { ++activations; }
+    void deactivate() override { ++deactivations; }
+    bool canPick(QPoint) override { return true; }
+    void pick(ColorExchange& out, QPoint) override
+    {
+        ++picks;
+        out = ColorExchange(QColor(7, 77, 177));
+    }
+    int activations = 0;
+    int deactivations = 0;
+    int picks = 0;
+};
+
+// Every colour dialog that exists, shown or not.
+std::vector<ColorDialog*> openDialogs()
+{
+    std::vector<ColorDialog*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<ColorDialog*>(w))
+            found.push_back(d);
+    return found;
+}
+
+TEST(ColorDialogModeless, WithASourceOneModelessDialogTakesOutsideColours)
+{
+    GuiTest::KitTestSettings settings;
+    const ColorDialogHook savedButton = colorButtonDialogHook;
+    const ColorDialogHook savedWidget = colorWidgetDialogHook;
+    ColorDialog::InstallAsDefault();
+    FakeSource source;
+    {
+        const auto set = ColorSet::instance();
+        set->dialogHost = &source;
+
+        QWidget other;
+        other.resize(200, 100);
+        auto* swatch = new ColorWidget(&other);
+        swatch->setGeometry(10, 10, 30, 30);
+        swatch->setColor(ColorExchange(QColor(250, 200, 10)));
+        auto* plain = new QWidget(&other);
+        plain->setGeometry(100, 10, 30, 30);
+        other.show();
+
+        colorWidgetDialogHook(ColorExchange(QColor(Qt::red)), swatch, "Modeless");
+        colorWidgetDialogHook(ColorExchange(QColor(Qt::blue)), swatch, "Second");
+        const std::vector<ColorDialog*> dialogs = openDialogs();
+        ASSERT_EQ(dialogs.size(), 1u) << "a second request while one is open is ignored";
+        ColorDialog* dialog = dialogs.front();
+        EXPECT_EQ(source.activations, 1);
+        EXPECT_TRUE(ColorDialog::modelessDialogOpen);
+
+        // A left press on another swatch is eaten and its colour taken; on anything else the
+        // source is asked.
+        GuiTest::mouse(swatch, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(dialog->currentColor().toQColor(), QColor(250, 200, 10));
+        GuiTest::mouse(plain, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(source.picks, 1);
+        EXPECT_EQ(dialog->currentColor().toQColor(), QColor(7, 77, 177));
+
+        QSignalSpy chosen(swatch, &ColorWidget::colorSelected);
+        dialog->accept();
+        ASSERT_EQ(chosen.count(), 1);
+        EXPECT_EQ(chosen.at(0).at(0).value<ColorExchange>().toQColor(), QColor(7, 77, 177));
+        EXPECT_FALSE(ColorDialog::modelessDialogOpen);
+        EXPECT_EQ(source.deactivations, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(openDialogs().empty()) << "the modeless dialog deletes itself when it ends";
+        set->dialogHost = nullptr;
+    }
+    colorButtonDialogHook = savedButton;
+    colorWidgetDialogHook = savedWidget;
 }
 
 } // namespace
