@@ -115,6 +115,31 @@ TEST_F(ColorDialogTest, TheHueFieldsEdges)
     EXPECT_EQ(v, d.luminancePicker()->value());
 }
 
+TEST_F(ColorDialogTest, PaintsTheFieldTheStripAndTheSwatches)
+{
+    ColorDialog d;
+    d.setCurrentColor(ColorExchange(QColor(30, 90, 150)));
+    ColorPicker* field = d.colorPicker();
+    const QRect cr = field->contentsRect();
+    const QImage picture = field->grab().toImage();
+    // Value 200 throughout; the right edge has come round to red again.
+    EXPECT_EQ(picture.pixelColor(cr.left(), cr.top() + 20).rgb(), QColor::fromHsv(0, 255 - 20 * 255 / 219, 200).rgb());
+    EXPECT_EQ(picture.pixelColor(cr.right(), cr.top() + 20).rgb(), QColor::fromHsv(0, 255 - 20 * 255 / 219, 200).rgb());
+    EXPECT_EQ(picture.pixelColor(cr.left() + 73, cr.bottom()).rgb(), QColor(200, 200, 200).rgb()) << "no saturation";
+    EXPECT_EQ(picture.pixelColor(cr.left() + 73, cr.top()).rgb(), QColor::fromHsv(120, 255, 200).rgb());
+
+    ColorLuminancePicker* strip = d.luminancePicker();
+    const QImage bar = strip->grab().toImage();
+    int h = 0, s = 0, v = 0;
+    QColor(30, 90, 150).getHsv(&h, &s, &v);
+    EXPECT_EQ(bar.pixelColor(5, 4).rgb(), QColor::fromHsv(h, s, 255).rgb()) << "the top of the bar";
+    EXPECT_EQ(bar.pixelColor(5, strip->height() - 5).rgb(), QColor::fromHsv(h, s, 0).rgb()) << "its bottom";
+
+    EXPECT_EQ(d.historyLabel(0)->grab().toImage().pixelColor(27, 27), QColor(30, 90, 150));
+    d.addToCustomButton()->click();
+    EXPECT_EQ(d.cell(0)->grab().toImage().pixelColor(9, 9), QColor(30, 90, 150));
+}
+
 TEST_F(ColorDialogTest, TheValueStripsEnds)
 {
     ColorDialog d;

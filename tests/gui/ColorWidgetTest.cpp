@@ -319,6 +319,18 @@ TEST(ColorButton, AlphaIsDroppedAndTheSameColourIsSilent)
     EXPECT_EQ(button.displayColor(), QColor(Qt::blue)) << "an invalid colour keeps the shown one";
 }
 
+TEST(ColorButton, APlainFrameButtonPaintsItsColour)
+{
+    colorButton button;
+    button.setPlainFrame(true);
+    button.resize(40, 24);
+    button.setColor(QColor(230, 60, 60));
+    EXPECT_EQ(button.grab().toImage().pixelColor(20, 12), QColor(230, 60, 60));
+    EXPECT_EQ(button.grab().toImage().pixelColor(0, 0), QColor(Qt::darkGray)) << "the outer frame";
+    button.setEnabled(false);
+    EXPECT_EQ(button.grab().toImage().pixelColor(20, 12), button.palette().color(QPalette::Window));
+}
+
 TEST(ColorButton, DialogModesAndTheEnabledState)
 {
     FakeHooks hooks;
