@@ -188,7 +188,7 @@ QWidget* splitPanel()
 
 QWidget* colorDialog()
 {
-    auto* panel = new Panel(520);
+    auto* panel = new Panel(640);
     auto* dialog = new ColorDialog;
     dialog->setWindowFlags(Qt::Widget);
     dialog->setCurrentColor(ColorExchange(QColor(40, 160, 200)));
