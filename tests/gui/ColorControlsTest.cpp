@@ -3,6 +3,7 @@
 #include "gui/ColorSpaceSliders.h"
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
+#include "gui/HueToColor.h"
 
 #include "KitTestSettings.h"
 #include "ComponentRowInput.h"
@@ -251,6 +252,25 @@ TEST(ColorSpaceSliders, ColourSpaceFromTheSettingsAndTheForeground)
         ColorSpaceSliders single;
         EXPECT_EQ(single.colorSpace(), 2);
         EXPECT_EQ(single.row(0)->value(), 255);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HueToColor, SixSectorsWithLinearRamps)
+{
+    struct Case {
+        int hue;
+        QRgb want;
+    };
+    for (const Case& c : { Case { 0, qRgb(255, 0, 0) }, Case { 30, qRgb(255, 127, 0) }, Case { 60, qRgb(255, 255, 0) },
+                           Case { 90, qRgb(127, 255, 0) }, Case { 120, qRgb(0, 255, 0) }, Case { 180, qRgb(0, 255, 255) },
+                           Case { 240, qRgb(0, 0, 255) }, Case { 300, qRgb(255, 0, 255) }, Case { 330, qRgb(255, 0, 127) },
+                           Case { 360, qRgb(255, 0, 0) }, Case { 540, qRgb(0, 255, 255) }, Case { 721, qRgb(255, 4, 0) } }) {
+        const QColor colour = Qorva::Document::HueToColor(c.hue);
+        EXPECT_EQ(colour.rgba(), c.want | 0xff000000u) << "hue " << c.hue;
     }
 }
 
