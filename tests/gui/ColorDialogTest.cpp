@@ -353,6 +353,27 @@ TEST(ColorDialogModeless, WithASourceOneModelessDialogTakesOutsideColours)
         EXPECT_EQ(source.picks, 1);
         EXPECT_EQ(dialog->currentColor().toQColor(), QColor(7, 77, 177));
 
+        // The image window's navigator keeps its input; other input is held back.
+        auto* navigator = new QWidget(&other);
+        navigator->setObjectName("Navigator");
+        auto* inNavigator = new QWidget(navigator);
+        QMouseEvent navPress(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_FALSE(dialog->eventFilter(inNavigator, &navPress));
+        EXPECT_EQ(source.picks, 1);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        EXPECT_TRUE(dialog->eventFilter(plain, &key));
+        EXPECT_FALSE(dialog->eventFilter(dialog->hexField(), &key));
+
+        // Hovering where the source can pick shows the eyedropper, once; entering a widget
+        // takes it away again.
+        QHoverEvent hover(QEvent::HoverMove, QPointF(3, 3), QPointF(2, 2));
+        EXPECT_TRUE(dialog->eventFilter(plain, &hover));
+        EXPECT_TRUE(dialog->eventFilter(plain, &hover));
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        QHoverEvent enter(QEvent::HoverEnter, QPointF(3, 3), QPointF(2, 2));
+        dialog->eventFilter(dialog->hexField(), &enter);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "pushed once, popped once";
+
         QSignalSpy chosen(swatch, &ColorWidget::colorSelected);
         dialog->accept();
         ASSERT_EQ(chosen.count(), 1);

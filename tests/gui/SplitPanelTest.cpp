@@ -268,6 +268,33 @@ TEST_F(SplitPanelTest, ACancelledCustomColourRechecksTheMatchingButton)
     EXPECT_EQ(window.viewport.background, QColor(0, 255, 128));
 }
 
+// Picks the entry of that text in the context menu that the next event loop shows.
+void chooseMenuEntry(const QString& text)
+{
+    QTimer::singleShot(0, [text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+}
+
+TEST_F(SplitPanelTest, TheCustomColourMenu)
+{
+    build();
+    panel.setCustomColor(QColor(5, 6, 7));
+    chooseMenuEntry("Set custom color");
+    panel.customColorMenuExec(QPoint(10, 10));
+    EXPECT_TRUE(back(SplitPanel::Custom)->isChecked());
+    EXPECT_EQ(window.viewport.background, QColor(5, 6, 7));
+    chooseMenuEntry("Reset to default");
+    panel.customColorMenuExec(QPoint(10, 10));
+    EXPECT_EQ(panel.customColor(), QColor(0x1C, 0x0C, 0x58));
+    EXPECT_EQ(window.viewport.background, QColor(0x1C, 0x0C, 0x58)) << "the custom button is checked";
+}
+
 TEST_F(SplitPanelTest, ARightPressOpensTheMenuLikeALeftClick)
 {
     build();
