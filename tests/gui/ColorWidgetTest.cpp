@@ -3,6 +3,7 @@
 #include "gui/ColorWidget.h"
 
 #include "KitTestSettings.h"
+#include "RecordingStyle.h"
 #include "WidgetTestSupport.h"
 #include "cmm/DragAndDropColorExchange.h"
 #include "gui/ColorButton.h"
@@ -329,6 +330,32 @@ TEST(ColorButton, APlainFrameButtonPaintsItsColour)
     EXPECT_EQ(button.grab().toImage().pixelColor(0, 0), QColor(Qt::darkGray)) << "the outer frame";
     button.setEnabled(false);
     EXPECT_EQ(button.grab().toImage().pixelColor(20, 12), button.palette().color(QPalette::Window));
+}
+
+TEST(ColorButton, TheStyleDrawsItFromItsOption)
+{
+    GuiTest::RecordingStyle style;
+    colorButton button;
+    button.setStyle(&style);
+    button.resize(30, 20);
+    button.setColor(int(0xC80A141Eu));
+    std::vector<ColorButtonStyleOption> seen;
+    style.onCustom = [&seen](int element, const QStyleOption* option) {
+        if (element == int(Qorva::Style::CE_ColorButton))
+            if (auto* o = qstyleoption_cast<const ColorButtonStyleOption*>(option))
+                seen.push_back(*o);
+    };
+    button.grab();
+    button.setAnimated(true);
+    button.grab();
+    button.setAnimated(false);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].swatchRect, button.contentsRect());
+    EXPECT_EQ(seen[0].color, QColor(10, 20, 30, 255)) << "alpha is dropped without alphaEnabled";
+    EXPECT_EQ(seen[0].alpha, 255);
+    EXPECT_FALSE(seen[0].animatedFrame);
+    EXPECT_TRUE(seen[1].animatedFrame);
+    EXPECT_EQ(seen[1].framePen.dashPattern(), (QVector<qreal> { 3, 3 }));
 }
 
 TEST(ColorButton, DialogModesAndTheEnabledState)
