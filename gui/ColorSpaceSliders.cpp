@@ -15,7 +15,7 @@ namespace Qorva::GUI {
 
 namespace {
 
-struct RowSpec {
+struct RowSetup {
     const char* label;
     Qt::GlobalColor start;
     Qt::GlobalColor end;
@@ -24,11 +24,11 @@ struct RowSpec {
 };
 
 // Rows of each colour space, in channel order; the Lab a and b rows are offset by 128.
-struct SpaceSpec {
+struct SpaceRows {
     int rows;
-    RowSpec row[4];
+    RowSetup row[4];
 };
-const SpaceSpec kSpaces[5] = {
+const SpaceRows kSpaces[5] = {
     { 1, { { "L", Qt::black, Qt::white, 0, 100 } } },
     { 1, { { "L", Qt::black, Qt::white, 0, 100 } } },
     { 3, { { "R", Qt::black, Qt::red, 0, 255 }, { "G", Qt::black, Qt::green, 0, 255 }, { "B", Qt::black, Qt::blue, 0, 255 } } },
@@ -161,10 +161,10 @@ void ColorSpaceSliders::setColorSpace(int index)
     const DataStorage::ColorExchange c = inColorSpace(current);
     int count = 0;
     const auto used = rowsInUse(count);
-    const SpaceSpec& spec = kSpaces[index];
+    const SpaceRows& rowsOfSpace = kSpaces[index];
     for (int r = 0; r < count; ++r) {
         SliderAndSpinBox* row = used[std::size_t(r)];
-        const RowSpec& rs = spec.row[r];
+        const RowSetup& rs = rowsOfSpace.row[r];
         const QSignalBlocker blocker(row);
         row->setLabelText(QString::fromLatin1(rs.label));
         row->setSliderColors(QColor(rs.start), QColor(rs.end));
