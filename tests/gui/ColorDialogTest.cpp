@@ -281,6 +281,16 @@ TEST_F(ColorDialogTest, TheEyedropperPicksAtTheNextReleaseAfterTheArmingOne)
     EXPECT_EQ(currentOf(d), QColor(255, 0, 0));
     EXPECT_FALSE(dropper->isChecked());
     EXPECT_EQ(d.hexField()->text(), "FF0000");
+
+    // Where the platform gives no picture (no window of ours there) the colour stays.
+    d.setCurrentColor(ColorExchange(QColor(Qt::green)));
+    QTest::mouseClick(dropper, Qt::LeftButton);
+    ASSERT_TRUE(dropper->isChecked());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCursor::setPos(screen.bottomRight() - QPoint(3, 3));
+    GuiTest::mouse(&d, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(currentOf(d), QColor(Qt::green));
+    EXPECT_FALSE(dropper->isChecked()) << "the pick is over all the same";
 }
 
 } // namespace
