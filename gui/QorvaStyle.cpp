@@ -1,6 +1,5 @@
 #include "gui/QorvaStyle.h"
 
-#include "gui/ColorWidget.h"
 #include "gui/StyleDrawing.h"
 #include "gui/StyleIcons.h"
 #include "gui/StylePalette.h"
@@ -36,6 +35,7 @@
 static void initStyleResources()
 {
     Q_INIT_RESOURCE(styles);
+    Q_INIT_RESOURCE(oldstyle);
     Q_INIT_RESOURCE(gui_generated);
 }
 
@@ -85,10 +85,6 @@ QorvaOldStyle::QorvaOldStyle()
     registerStyleResources();
 }
 
-QString QorvaOldStyle::resourcePath() const
-{
-    return property("ResourcePath").toString();
-}
 
 QString QorvaStyle::resourcePath() const
 {
@@ -132,31 +128,6 @@ QPixmap QorvaStyle::emptyPattern(int cell) const
     return pixmap;
 }
 
-void QorvaStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const
-{
-    OptionStateGuard guard(opt, w);
-    QCommonStyle::drawPrimitive(pe, opt, p, w);
-}
-
-void QorvaStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const
-{
-    OptionStateGuard guard(opt, w);
-    if (ce == Style::ce(Style::CE_ColorSwatch)) {
-        // The swatch rules live with the swatch; options of other kinds go to the common style.
-        if (auto* swatch = qstyleoption_cast<const StyleOptionColorSwatch*>(opt); swatch && swatch->version >= 1) {
-            GUI::drawColorSwatch(this, *swatch, p);
-            return;
-        }
-    }
-    QCommonStyle::drawControl(ce, opt, p, w);
-}
-
-void QorvaStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
-                                    const QWidget* w) const
-{
-    OptionStateGuard guard(opt, w);
-    QCommonStyle::drawComplexControl(cc, opt, p, w);
-}
 
 // ---- polish ---------------------------------------------------------------------------------------
 
