@@ -309,11 +309,25 @@ quint8 TiffJpegCodec::entropyByte()
 {
     if (eoiSeen)
         return 0;
+    // Strips end without EOI (ours do): the look-ahead of the last codes runs into the end of the
+    // data, which reads as zero bits from then on, as after EOI.
+    auto next = [this]() -> int {
+        try {
+            return fillOrderTable[nextByte()];
+        } catch (const FileFormatError&) {
+            eoiSeen = true;
+            return -1;
+        }
+    };
     for (;;) {
-        const quint8 b = fillOrderTable[nextByte()];
+        const int b = next();
+        if (b < 0)
+            return 0;
         if (b != 0xFF)
-            return b;
-        const quint8 m = fillOrderTable[nextByte()];
+            return quint8(b);
+        const int m = next();
+        if (m < 0)
+            return 0;
         if (m == 0x00)
             return 0xFF;
         if (m >= 0xD0 && m <= 0xD7)

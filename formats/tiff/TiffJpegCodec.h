@@ -20,7 +20,8 @@ namespace Qorva::Document::FileFormat::Codecs {
 // for 3 and 4 components, packed), restart intervals. A frame with more than 4 components, a
 // sampling factor of 0 or above 4, or a precision other than 8 and 12 fails in Begin with
 // "Damaged file!"; a missing table or a magnitude category above 16 ends the read with the rows
-// delivered so far.
+// delivered so far. Entropy-coded data that ends (strips carry no EOI) reads as zero bits, so the
+// look-ahead of the last codes never loses the last MCU row.
 //
 // Encoding (the writer): 8-bit baseline strips without tables, whose tables the writer stores as
 // JPEGTables (BuildJpegTables).
