@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the codec tests: byte strings from lists, and a TIFF stream over its own buffer
 // whose directory values a test sets before it makes a codec.
+#include "formats/BaseReadWrite.h"
 #include "formats/tiff/TiffFileStruct.h"
 
 #include <QBuffer>
@@ -23,6 +24,19 @@ inline std::vector<quint8> vec(const QByteArray& a)
 {
     return std::vector<quint8>(a.begin(), a.end());
 }
+
+// A plain stream over its own buffer, opened for reading and writing.
+struct PlainStream
+{
+    explicit PlainStream(const QByteArray& data = {}, quint16 order = 0x4949) : content(data), stream(&buffer, order)
+    {
+        buffer.setBuffer(&content);
+        buffer.open(QIODevice::ReadWrite);
+    }
+    QByteArray content;
+    QBuffer buffer;
+    Qorva::Document::FileFormat::BaseReadWrite stream;
+};
 
 // A TIFF stream over a buffer: reading from data, or writing into an empty buffer.
 struct TiffStream

@@ -1,5 +1,7 @@
 // The native lossy codec: the stored order of coefficients, uniform tiles of every element type,
 // a smooth tile within its quantisation error, and calls of the wrong size or on short streams.
+#include "CodecTestSupport.h"
+
 #include "formats/BaseReadWrite.h"
 #include "formats/native/QorvaLossyCodec.h"
 
@@ -13,20 +15,11 @@
 
 using namespace Qorva::Document::FileFormat;
 using namespace Qorva::Document::FileFormat::Codecs;
+using namespace CodecTest;
 
 namespace {
 
-struct Native
-{
-    Native() : stream(&buffer, BaseReadWrite::LittleEndian)
-    {
-        buffer.setBuffer(&content);
-        buffer.open(QIODevice::ReadWrite);
-    }
-    QByteArray content;
-    QBuffer buffer;
-    BaseReadWrite stream;
-};
+using Native = PlainStream;
 
 QByteArray inflated(const QByteArray& z)
 {

@@ -15,17 +15,7 @@ using namespace CodecTest;
 
 namespace {
 
-struct Native
-{
-    explicit Native(const QByteArray& data = {}, quint16 order = 0x4949) : content(data), stream(&buffer, order)
-    {
-        buffer.setBuffer(&content);
-        buffer.open(QIODevice::ReadWrite);
-    }
-    QByteArray content;
-    QBuffer buffer;
-    BaseReadWrite stream;
-};
+using Native = PlainStream;
 
 QByteArray inflated(const QByteArray& z)
 {

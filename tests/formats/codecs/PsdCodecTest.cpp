@@ -18,17 +18,10 @@ using namespace CodecTest;
 
 namespace {
 
-// A big-endian stream over its own buffer, as the PSD format has it.
-struct Psd
+// The PSD stream is big-endian.
+struct Psd : PlainStream
 {
-    explicit Psd(const QByteArray& data = {}) : content(data), stream(&buffer, BaseReadWrite::BigEndian)
-    {
-        buffer.setBuffer(&content);
-        buffer.open(QIODevice::ReadWrite);
-    }
-    QByteArray content;
-    QBuffer buffer;
-    BaseReadWrite stream;
+    explicit Psd(const QByteArray& data = {}) : PlainStream(data, BaseReadWrite::BigEndian) {}
 };
 
 QByteArray inflateAll(const QByteArray& z)
