@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the strip, tile and block decoders of the TIFF, native and PSD formats.
 //   byte 0    the decoder (see kDecoders)
-//   bytes 1-2 width: 1 + v % 1024, or 0xFFFF for a width no row buffer can hold
+//   bytes 1-2 width: 1 + v % 1024, or 0xFFFF for a width of 0x7FFFFFFF 16-bit samples, a row no
+//             buffer can hold
 //   byte 3    rows: 1 + v % 64
 //   byte 4    samples per pixel: 1 + v % 5
 //   byte 5    bits per sample: one of 1, 4, 8, 12, 16, 32
@@ -55,7 +56,7 @@ void runTiff(const Decoder& d, QByteArray& data, const uint8_t* h, const QByteAr
     tiff.imageWidth = w;
     tiff.rowsPerStrip = tiff.imageLength = 1 + h[3] % 64;
     tiff.samplesPerPixel = 1 + h[4] % 5;
-    tiff.bitsPerSample = kBits[h[5] % 6];
+    tiff.bitsPerSample = w == 0x7FFFFFFF ? 16 : kBits[h[5] % 6];
     tiff.fillOrder = (h[6] & 1) ? 2 : 1;
     tiff.tiled = h[6] & 2;
     tiff.tileWidth = tiff.tiled ? std::min(w, 256) : 0;

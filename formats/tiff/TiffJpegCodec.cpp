@@ -221,6 +221,7 @@ void TiffJpegCodec::setUpBuffers()
     rowIndex = -1;
     rowsPending = false;
     eoiSeen = false;
+    setUpColour();
 }
 
 void TiffJpegCodec::Begin()
@@ -361,21 +362,32 @@ int TiffJpegCodec::decodeSymbol(const HuffmanTreeData& table)
 {
     if (table.isEmpty())
         throwFileFormatError("Damaged file!");
-    fillBits(8);
-    const auto& e = table.lookup[(bitBuffer >> (bitCount - 8)) & 0xFF];
+    // Sixteen bits cover the longest code: the lookup finds codes of up to 7 bits, the tree walk
+    // the others, without reading byte by byte.
+    fillBits(16);
+    const quint32 peek = (bitBuffer >> (bitCount - 16)) & 0xFFFF;
+    const auto& e = table.lookup[peek >> 8];
     if (e.length > 0) {
         bitCount -= e.length;
         return e.symbol;
     }
-    bitCount -= 8;
     int node = e.node;
-    while (table.nodes[size_t(node)].child[0] >= 0) {
-        const int next = table.nodes[size_t(node)].child[getBits(1)];
-        if (next < 0)
+    for (int i = 8; i < 16; ++i) {
+        const auto& n = table.nodes[size_t(node)];
+        if (n.child[0] < 0) {
+            bitCount -= i;
+            return n.symbol;
+        }
+        const int next = n.child[(peek >> (15 - i)) & 1];
+        if (next < 0) {
+            bitCount -= i + 1;
             return 0;
+        }
         node = next;
     }
-    return table.nodes[size_t(node)].symbol;
+    bitCount -= 16;
+    const auto& n = table.nodes[size_t(node)];
+    return n.child[0] < 0 ? n.symbol : 0;
 }
 
 static int extend(int v, int s)
@@ -383,23 +395,32 @@ static int extend(int v, int s)
     return (v >> (s - 1)) ? v : v + 1 - (1 << s);
 }
 
+void TiffJpegCodec::resolveTables()
+{
+    for (int c = 0; c < samplesPerPixel; ++c) {
+        const auto dc = dcTables.find(quint8(dcSel[c]));
+        const auto ac = acTables.find(quint8(acSel[c]));
+        const auto quant = quantTables.find(quint8(quantSel[c]));
+        if (dc == dcTables.end() || ac == acTables.end() || quant == quantTables.end())
+            throwFileFormatError("Damaged file!");
+        dcTable[c] = dc->second.get();
+        acTable[c] = ac->second.get();
+        quantTable[c] = quant->second.data();
+    }
+}
+
 void TiffJpegCodec::decodeBlock(int c, float* out)
 {
-    const auto dc = dcTables.find(quint8(dcSel[c]));
-    const auto ac = acTables.find(quint8(acSel[c]));
-    const auto quant = quantTables.find(quint8(quantSel[c]));
-    if (dc == dcTables.end() || ac == acTables.end() || quant == quantTables.end())
-        throwFileFormatError("Damaged file!");
     int coef[64] = {};
-    const int s = decodeSymbol(*dc->second);
+    const int s = decodeSymbol(*dcTable[c]);
     if (s > 16)
         throwFileFormatError("Damaged file!");
     const int v = s ? extend(getBits(s), s) : 0;
     dcPred[size_t(c)] = qint16(dcPred[size_t(c)] + v);
     coef[0] = dcPred[size_t(c)];
-    const HuffmanTreeData& acTable = *ac->second;
+    const HuffmanTreeData& ac = *acTable[c];
     for (int k = 1; k < 64;) {
-        const int rs = decodeSymbol(acTable);
+        const int rs = decodeSymbol(ac);
         if (rs == 0)
             break;
         k += rs >> 4;
@@ -408,27 +429,34 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
         const int size = rs & 15;
         coef[k++] = size ? extend(getBits(size), size) : 0;
     }
-    // Dequantise into natural order, then rows and columns of the inverse transform.
+    // Dequantise into natural order, then rows and columns of the inverse transform. Terms of zero
+    // coefficients add nothing and are left out.
     float f[64];
-    const quint16* q = quant->second.data();
+    const quint16* q = quantTable[c];
     for (int z = 0; z < 64; ++z)
         f[kZigzag[z]] = float(coef[z] * int(q[z]));
     const auto& t = kDctAtStart;
     float tmp[64];
-    for (int r = 0; r < 8; ++r)
-        for (int n = 0; n < 8; ++n) {
-            float sum = 0;
-            for (int k = 0; k < 8; ++k)
-                sum += f[r * 8 + k] * t[size_t(n)][size_t(k)];
-            tmp[r * 8 + n] = sum;
+    for (int r = 0; r < 8; ++r) {
+        float acc[8] = {};
+        for (int k = 0; k < 8; ++k) {
+            const float fk = f[r * 8 + k];
+            if (fk == 0)
+                continue;
+            for (int n = 0; n < 8; ++n)
+                acc[n] += fk * t[size_t(n)][size_t(k)];
         }
-    for (int m = 0; m < 8; ++m)
-        for (int n = 0; n < 8; ++n) {
-            float sum = 0;
-            for (int k = 0; k < 8; ++k)
-                sum += t[size_t(m)][size_t(k)] * tmp[k * 8 + n];
-            out[m * 8 + n] = sum;
+        std::memcpy(tmp + r * 8, acc, sizeof acc);
+    }
+    for (int m = 0; m < 8; ++m) {
+        float acc[8] = {};
+        for (int k = 0; k < 8; ++k) {
+            const float tmk = t[size_t(m)][size_t(k)];
+            for (int n = 0; n < 8; ++n)
+                acc[n] += tmk * tmp[k * 8 + n];
         }
+        std::memcpy(out + m * 8, acc, sizeof acc);
+    }
 }
 
 void TiffJpegCodec::decodeMcu()
@@ -441,10 +469,35 @@ void TiffJpegCodec::decodeMcu()
     storeMcu();
 }
 
+void TiffJpegCodec::setUpColour()
+{
+    const int comps = samplesPerPixel;
+    const bool stored = !sawJfif && ((sawAdobe && (adobeTransform == 0 || (adobeTransform != 1 && photometric == 2))) ||
+                                     (!sawAdobe && (rgbIds || photometric == 2)));
+    ycck = comps == 4 && sawAdobe && adobeTransform == 2 && !cmykIds;
+    convert = comps == 3 ? !stored : ycck;
+    // Where each pixel of an MCU finds its sample of each component (replicated chroma).
+    const int rowsInMcu = int(8 * maxV);
+    const int cols = int(8 * maxH);
+    sampleIndex.assign(size_t(comps) * rowsInMcu * cols, 0);
+    if (comps < 3)
+        return;
+    for (int c = 0; c < comps; ++c)
+        for (int row = 0; row < rowsInMcu; ++row)
+            for (int x = 0; x < cols; ++x) {
+                const int cy = row * compV[size_t(c)] / int(maxV);
+                const int cx = x * compH[size_t(c)] / int(maxH);
+                const int blk = (cy >> 3) * compH[size_t(c)] + (cx >> 3);
+                sampleIndex[(size_t(row) * cols + x) * comps + c] = blk * 64 + (cy & 7) * 8 + (cx & 7);
+            }
+}
+
 void TiffJpegCodec::storeMcu()
 {
     const int comps = samplesPerPixel;
-    auto level = [this](float v) { return std::clamp(int(v + centre), 0, maxValue); };
+    const float middle = centre;
+    const int top = maxValue;
+    auto level = [middle, top](float v) { return std::clamp(int(v + middle), 0, top); };
     if (comps == 1) {
         const float* b = blocks[0].data();
         for (int r = 0; r < 8; ++r)
@@ -454,24 +507,20 @@ void TiffJpegCodec::storeMcu()
     }
     if (comps != 3 && comps != 4)
         return;
-    const bool stored = !sawJfif && ((sawAdobe && (adobeTransform == 0 || (adobeTransform != 1 && photometric == 2))) ||
-                                     (!sawAdobe && (rgbIds || photometric == 2)));
-    const bool ycck = comps == 4 && sawAdobe && adobeTransform == 2 && !cmykIds;
-    const bool convert = comps == 3 ? !stored : ycck;
     const int rowsInMcu = int(8 * maxV);
     const int cols = int(8 * maxH);
+    const float* planes[4] = {};
+    for (int c = 0; c < comps; ++c)
+        planes[c] = blocks[size_t(c)].data();
+    const int* index = sampleIndex.data();
     int samples[4];
     for (int row = 0; row < rowsInMcu; ++row) {
         quint8* dst = mcuPtrs[size_t(row)];
         int pending = -1;
-        for (int x = 0; x < cols; ++x) {
+        for (int x = 0; x < cols; ++x, index += comps) {
             float v[4];
-            for (int c = 0; c < comps; ++c) {
-                const int cy = row * compV[size_t(c)] / int(maxV);
-                const int cx = x * compH[size_t(c)] / int(maxH);
-                const int blk = (cy >> 3) * compH[size_t(c)] + (cx >> 3);
-                v[c] = blocks[size_t(c)][size_t(blk * 64 + (cy & 7) * 8 + (cx & 7))];
-            }
+            for (int c = 0; c < comps; ++c)
+                v[c] = planes[c][index[c]];
             if (convert) {
                 const float y = v[0], cb = v[1], cr = v[2];
                 samples[0] = level(y + 1.402f * cr);
@@ -479,17 +528,20 @@ void TiffJpegCodec::storeMcu()
                 samples[2] = level(y + 1.772f * cb);
                 if (ycck)
                     for (int c = 0; c < 3; ++c)
-                        samples[c] = maxValue - samples[c];
+                        samples[c] = top - samples[c];
             } else {
                 for (int c = 0; c < 3; ++c)
                     samples[c] = level(v[c]);
             }
             if (comps == 4)
                 samples[3] = level(v[3]);
-            for (int c = 0; c < comps; ++c) {
-                if (precision == 8) {
+            if (precision == 8) {
+                for (int c = 0; c < comps; ++c)
                     *dst++ = quint8(samples[c]);
-                } else if (pending < 0) {
+                continue;
+            }
+            for (int c = 0; c < comps; ++c) {
+                if (pending < 0) {
                     pending = samples[c];
                 } else {
                     *dst++ = quint8(pending >> 4);
@@ -504,6 +556,7 @@ void TiffJpegCodec::storeMcu()
 
 void TiffJpegCodec::decodeMcuRow()
 {
+    resolveTables();
     mcuPtrs = rowPtrs;
     const qint64 mcuWidth = 8 * qint64(maxH);
     const qint64 mcus = (qint64(width) + mcuWidth - 1) / mcuWidth;
@@ -512,7 +565,9 @@ void TiffJpegCodec::decodeMcuRow()
         if (restartInterval != 0 && ++restartCount >= restartInterval) {
             std::fill(dcPred.begin(), dcPred.end(), 0);
             restartCount = 0;
-            bitCount = bitCount >= 8 ? 8 : 0;
+            // The padding bits of the interval's last byte go; whole bytes buffered were read past
+            // the restart marker and stay.
+            bitCount -= bitCount % 8;
         }
         for (auto& p : mcuPtrs)
             p += mcuBytes;

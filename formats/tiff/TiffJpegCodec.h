@@ -111,7 +111,17 @@ private:
     void decodeMcuRow();
     void decodeMcu();
     void storeMcu();
+    // The tables each component position names, or "Damaged file!".
+    void resolveTables();
+    // The colour conversion and the sample positions of an MCU, decided once per strip.
+    void setUpColour();
     bool eoiSeen = false;
+    bool convert = false;
+    bool ycck = false;
+    std::vector<int> sampleIndex;
+    const HuffmanTreeData* dcTable[4] = {};
+    const HuffmanTreeData* acTable[4] = {};
+    const quint16* quantTable[4] = {};
 
     // Encoding.
     void encodeMcuRow();

@@ -37,14 +37,13 @@ TiffLZWCodec::TiffLZWCodec(TiffFileStruct* tiff) : TiffCodec(tiff) {}
 
 void TiffLZWCodec::resetTable()
 {
-    if (codeTable.capacity() < size_t(MaxEntries))
-        codeTable.reserve(MaxEntries);
-    if (codeTable.size() < size_t(kFirstFree)) {
-        codeTable.clear();
+    // Sized once: entries are referred to by address and must never move.
+    if (codeTable.size() != size_t(MaxEntries)) {
+        codeTable.assign(MaxEntries, LzwEntry{nullptr, 0, 0, 0});
         for (int i = 0; i < kFirstFree; ++i)
-            codeTable.push_back({nullptr, 1, quint16(i), quint8(i)});
+            codeTable[size_t(i)] = {nullptr, 1, quint16(i), quint8(i)};
     }
-    codeTable.resize(kFirstFree);
+    tableSize = kFirstFree;
     codeWidth = 9;
 }
 
@@ -74,30 +73,6 @@ void TiffLZWCodec::Begin()
     prevEntry = nullptr;
 }
 
-int TiffLZWCodec::readCode()
-{
-    if (oldStyle) {
-        bitBuffer |= quint32(nextByte()) << bitCount;
-        bitCount += 8;
-        if (bitCount < codeWidth) {
-            bitBuffer |= quint32(nextByte()) << bitCount;
-            bitCount += 8;
-        }
-        const int code = int(bitBuffer & ((1u << codeWidth) - 1));
-        bitBuffer >>= codeWidth;
-        bitCount -= codeWidth;
-        return code;
-    }
-    bitBuffer = (bitBuffer << 8) | nextByte();
-    bitCount += 8;
-    if (bitCount < codeWidth) {
-        bitBuffer = (bitBuffer << 8) | nextByte();
-        bitCount += 8;
-    }
-    bitCount -= codeWidth;
-    return int((bitBuffer >> bitCount) & ((1u << codeWidth) - 1));
-}
-
 int TiffLZWCodec::ReadBytes(void* buffer, int count)
 {
     auto* out = static_cast<quint8*>(buffer);
@@ -120,10 +95,66 @@ int TiffLZWCodec::ReadBytes(void* buffer, int count)
         pendingDone = 0;
     }
     InputScope scope(*this);
+    return oldStyle ? decode<true>(out, pos, count) : decode<false>(out, pos, count);
+}
+
+// The decoding loop, with the bit reader and the table size in locals; they go back to the codec
+// however the loop ends.
+template <bool LsbFirst>
+int TiffLZWCodec::decode(quint8* out, int pos, int count)
+{
+    quint32 buf = bitBuffer;
+    int bits = bitCount;
+    int width = codeWidth;
+    int size = tableSize;
+    const LzwEntry* prev = prevEntry;
+    struct WriteBack
+    {
+        TiffLZWCodec& c;
+        quint32& buf;
+        int& bits;
+        int& width;
+        int& size;
+        const LzwEntry*& prev;
+        ~WriteBack()
+        {
+            c.bitBuffer = buf;
+            c.bitCount = bits;
+            c.codeWidth = width;
+            c.tableSize = size;
+            c.prevEntry = prev;
+        }
+    } writeBack{*this, buf, bits, width, size, prev};
+    LzwEntry* table = codeTable.data();
+    const int early = earlyChange;
+    auto readCode = [&]() -> int {
+        if constexpr (LsbFirst) {
+            buf |= quint32(nextByte()) << bits;
+            bits += 8;
+            if (bits < width) {
+                buf |= quint32(nextByte()) << bits;
+                bits += 8;
+            }
+            const int code = int(buf & ((1u << width) - 1));
+            buf >>= width;
+            bits -= width;
+            return code;
+        } else {
+            buf = (buf << 8) | nextByte();
+            bits += 8;
+            if (bits < width) {
+                buf = (buf << 8) | nextByte();
+                bits += 8;
+            }
+            bits -= width;
+            return int((buf >> bits) & ((1u << width) - 1));
+        }
+    };
     while (pos < count) {
         int code = readCode();
         if (code == kClear) {
-            resetTable();
+            size = kFirstFree;
+            width = 9;
             // Repeated Clear codes count as one.
             do
                 code = readCode();
@@ -136,7 +167,7 @@ int TiffLZWCodec::ReadBytes(void* buffer, int count)
             if (code > kEnd)
                 throwFileFormatError("Read error!");
             out[pos++] = quint8(code);
-            prevEntry = &codeTable[size_t(code)];
+            prev = &table[code];
             continue;
         }
         if (code == kEnd) {
@@ -144,32 +175,33 @@ int TiffLZWCodec::ReadBytes(void* buffer, int count)
             std::memset(out + pos, 0, size_t(count - pos));
             return count;
         }
-        if (!prevEntry)
-            throwFileFormatError("Read error!");
-        const int tableSize = int(codeTable.size());
         // Only a code equal to the table size is the one being defined.
-        if (code > tableSize || (code == tableSize && tableSize >= MaxEntries))
+        if (!prev || code > size || (code == size && size >= MaxEntries))
             throwFileFormatError("Read error!");
         const LzwEntry* entry;
-        if (tableSize < MaxEntries) {
-            const quint8 last = code < tableSize ? codeTable[size_t(code)].firstByte : prevEntry->firstByte;
-            codeTable.push_back({prevEntry, prevEntry->length + 1, last, prevEntry->firstByte});
-            entry = code < tableSize ? &codeTable[size_t(code)] : &codeTable.back();
-            codeWidth = std::min(12, significantBits(int(codeTable.size()) + earlyChange));
+        if (size < MaxEntries) {
+            LzwEntry& added = table[size];
+            added = {prev, prev->length + 1, code < size ? table[code].firstByte : prev->firstByte, prev->firstByte};
+            entry = code < size ? &table[code] : &added;
+            ++size;
+            width = std::min(12, significantBits(size + early));
         } else {
-            entry = &codeTable[size_t(code)];
+            entry = &table[code];
         }
-        prevEntry = entry;
+        prev = entry;
         if (code < 256) {
             out[pos++] = quint8(code);
             continue;
         }
-        if (entry->length == 0)
+        const int length = entry->length;
+        if (length == 0)
             return 0;
         const int space = count - pos;
-        if (entry->length <= space) {
-            writeString(entry, 0, entry->length, out + pos);
-            pos += entry->length;
+        if (length <= space) {
+            quint8* p = out + pos + length - 1;
+            for (const LzwEntry* e = entry; e; e = e->prefix)
+                *p-- = quint8(e->value);
+            pos += length;
         } else {
             writeString(entry, 0, space, out + pos);
             pendingEntry = entry;

@@ -11,7 +11,7 @@ namespace Qorva::Document::FileFormat::Codecs {
 // encodes the usual form with a hash table and a compression-ratio check that clears the table when
 // the ratio falls.
 //
-// Limits: the string table holds at most 4096 entries and is reserved once, so entries never move;
+// Limits: the string table holds at most 4096 entries and is sized once, so entries never move;
 // a code above the table size, or above 257 right after Clear, fails with "Read error!".
 class TiffLZWCodec : public TiffCodec
 {
@@ -40,14 +40,16 @@ public:
     static constexpr int HashSize = 9001;
 
 private:
-    int readCode();
+    template <bool LsbFirst>
+    int decode(quint8* out, int pos, int count);
     void resetTable();
     void putCode(int code);
     void clearHash();
     void resetEncoderTable();
 
-    // Decoder.
+    // Decoder: the table's entries below tableSize are in use.
     std::vector<LzwEntry> codeTable;
+    int tableSize = 0;
     const LzwEntry* pendingEntry = nullptr;
     int pendingDone = 0;
     const LzwEntry* prevEntry = nullptr;

@@ -58,7 +58,7 @@ static void uvToRGB(quint16* out, double u, double v, double Y)
 
 void TiffSGILogCodec::decodeRow(quint16* row, int rowSamples)
 {
-    std::vector<quint32> values(static_cast<size_t>(width));
+    std::vector<quint32> values(size_t(checkedSize(qint64(width) * 4) / 4));
     readPlanes(values.data(), 2);
     const int n = std::min(width, rowSamples);
     for (int i = 0; i < n; ++i)
@@ -70,7 +70,7 @@ int TiffSGILogCodec::ReadU16s(quint16* buffer, int count)
     const qint64 rowSamples64 = qint64(samplesPerPixel) * width;
     if (count <= 0 || rowSamples64 <= 0)
         return 0;
-    const int rowSamples = int(checkedSize(rowSamples64));
+    const int rowSamples = int(checkedSize(rowSamples64 * 2) / 2);
     InputScope scope(*this);
     std::vector<quint16> partial;
     int done = 0;
@@ -97,13 +97,13 @@ int TiffSGILogCodec::ReadU16s(quint16* buffer, int count)
 
 void TiffSGILog32Codec::Begin()
 {
-    logRow.assign(size_t(width), 0);
+    logRow.assign(size_t(checkedSize(qint64(width) * 4) / 4), 0);
 }
 
 void TiffSGILog32Codec::decodeRow(quint16* row, int rowSamples)
 {
     if (logRow.size() != size_t(width))
-        logRow.assign(size_t(width), 0);
+        logRow.assign(size_t(checkedSize(qint64(width) * 4) / 4), 0);
     readPlanes(logRow.data(), 4);
     const int pixels = colourPixels(rowSamples);
     for (int i = 0; i < pixels; ++i) {
