@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <jpeglib.h>
 #include <random>
@@ -249,12 +250,24 @@ void jpegBench(const std::vector<quint8>& image)
 
 } // namespace
 
-int main()
+// With arguments ("zip", "lzw", "jpeg") only those parts run.
+int main(int argc, char** argv)
 {
+    auto wanted = [&](const char* part) {
+        if (argc < 2)
+            return true;
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], part) == 0)
+                return true;
+        return false;
+    };
     std::printf("24-megapixel RGB (%d x %d), strips of %d rows\n", kWidth, kHeight, kRowsPerStrip);
     const auto image = makeImage();
-    zlibBench(image);
-    lzwBench(image);
-    jpegBench(image);
+    if (wanted("zip"))
+        zlibBench(image);
+    if (wanted("lzw"))
+        lzwBench(image);
+    if (wanted("jpeg"))
+        jpegBench(image);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "formats/BaseReadWrite.h"
 #include "formats/tiff/TiffFileStruct.h"
+#include "formats/tiff/TiffJpegCodec_p.h"
 
 #include <QBuffer>
 
@@ -411,13 +412,24 @@ void TiffJpegCodec::resolveTables()
 
 void TiffJpegCodec::decodeBlock(int c, float* out)
 {
-    int coef[64] = {};
+    // Coefficients go straight to their natural positions, dequantised; rowsUsed is one past the
+    // last row that holds any.
+    float f[64];
+    std::memset(f, 0, sizeof f);
+    const quint16* q = quantTable[c];
+    int rowsUsed = 0;
+    auto put = [&](int z, int value) {
+        const int natural = kZigzag[z];
+        f[natural] = float(qint64(value) * q[z]);
+        rowsUsed = std::max(rowsUsed, (natural >> 3) + 1);
+    };
     const int s = decodeSymbol(*dcTable[c]);
     if (s > 16)
         throwFileFormatError("Damaged file!");
     const int v = s ? extend(getBits(s), s) : 0;
     dcPred[size_t(c)] = qint16(dcPred[size_t(c)] + v);
-    coef[0] = dcPred[size_t(c)];
+    if (dcPred[size_t(c)] != 0)
+        put(0, dcPred[size_t(c)]);
     const HuffmanTreeData& ac = *acTable[c];
     for (int k = 1; k < 64;) {
         const int rs = decodeSymbol(ac);
@@ -427,17 +439,15 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
         if (k > 63)
             break;
         const int size = rs & 15;
-        coef[k++] = size ? extend(getBits(size), size) : 0;
+        if (size)
+            put(k, extend(getBits(size), size));
+        ++k;
     }
-    // Dequantise into natural order, then rows and columns of the inverse transform. Terms of zero
-    // coefficients add nothing and are left out.
-    float f[64];
-    const quint16* q = quantTable[c];
-    for (int z = 0; z < 64; ++z)
-        f[kZigzag[z]] = float(coef[z] * int(q[z]));
+    // Rows, then columns of the inverse transform. Terms of zero coefficients add nothing and are
+    // left out, as are the rows of zeros below rowsUsed.
     const auto& t = kDctAtStart;
     float tmp[64];
-    for (int r = 0; r < 8; ++r) {
+    for (int r = 0; r < rowsUsed; ++r) {
         float acc[8] = {};
         for (int k = 0; k < 8; ++k) {
             const float fk = f[r * 8 + k];
@@ -450,7 +460,7 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
     }
     for (int m = 0; m < 8; ++m) {
         float acc[8] = {};
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < rowsUsed; ++k) {
             const float tmk = t[size_t(m)][size_t(k)];
             for (int n = 0; n < 8; ++n)
                 acc[n] += tmk * tmp[k * 8 + n];
@@ -480,6 +490,7 @@ void TiffJpegCodec::setUpColour()
     const int rowsInMcu = int(8 * maxV);
     const int cols = int(8 * maxH);
     sampleIndex.assign(size_t(comps) * rowsInMcu * cols, 0);
+    gather.assign(size_t(cols) * 3, 0.0f);
     if (comps < 3)
         return;
     for (int c = 0; c < comps; ++c)
@@ -513,6 +524,21 @@ void TiffJpegCodec::storeMcu()
     for (int c = 0; c < comps; ++c)
         planes[c] = blocks[size_t(c)].data();
     const int* index = sampleIndex.data();
+    if (comps == 3 && precision == 8 && convert) {
+        // Gather each row's samples (chroma replicated), then convert them in one pass.
+        float* yv = gather.data();
+        float* cbv = yv + cols;
+        float* crv = cbv + cols;
+        for (int row = 0; row < rowsInMcu; ++row) {
+            for (int x = 0; x < cols; ++x, index += 3) {
+                yv[x] = planes[0][index[0]];
+                cbv[x] = planes[1][index[1]];
+                crv[x] = planes[2][index[2]];
+            }
+            Detail::yccToRgb8_sse2(yv, cbv, crv, cols, middle, mcuPtrs[size_t(row)]);
+        }
+        return;
+    }
     int samples[4];
     for (int row = 0; row < rowsInMcu; ++row) {
         quint8* dst = mcuPtrs[size_t(row)];
@@ -605,3 +631,17 @@ int TiffJpegCodec::ReadBytes(void* buffer, int count)
 }
 
 } // namespace Qorva::Document::FileFormat::Codecs
+
+namespace Qorva::Document::FileFormat::Detail {
+
+void yccToRgb8(const float* y, const float* cb, const float* cr, int n, float centre, quint8* rgb)
+{
+    auto level = [centre](float v) { return quint8(std::clamp(int(v + centre), 0, 255)); };
+    for (int i = 0; i < n; ++i) {
+        rgb[3 * i] = level(y[i] + 1.402f * cr[i]);
+        rgb[3 * i + 1] = level(y[i] - 0.34414f * cb[i] - 0.71414f * cr[i]);
+        rgb[3 * i + 2] = level(y[i] + 1.772f * cb[i]);
+    }
+}
+
+} // namespace Qorva::Document::FileFormat::Detail

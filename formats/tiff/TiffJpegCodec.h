@@ -119,6 +119,7 @@ private:
     bool convert = false;
     bool ycck = false;
     std::vector<int> sampleIndex;
+    std::vector<float> gather;
     const HuffmanTreeData* dcTable[4] = {};
     const HuffmanTreeData* acTable[4] = {};
     const quint16* quantTable[4] = {};

@@ -6,6 +6,7 @@
 
 #include "formats/BaseReadWrite.h"
 #include "formats/tiff/TiffJpegCodec.h"
+#include "formats/tiff/TiffJpegCodec_p.h"
 
 #include <gtest/gtest.h>
 
@@ -382,4 +383,27 @@ TEST(TiffJpeg, HuffmanTablesAssignCanonicalCodes)
     const quint8 over[16] = {3};
     const quint8 three[3] = {1, 2, 3};
     EXPECT_TRUE(HuffmanTreeData(over, three, 3).isEmpty());
+}
+
+TEST(TiffJpeg, ColourKernelMatchesTheScalarLoop)
+{
+    // Edge values (clamping on both sides, halfway truncations) and seeded random samples, with a
+    // count that leaves a scalar tail.
+    std::vector<float> y = {-300, -128.5f, -128, -0.5f, 0, 0.49f, 126.5f, 127, 127.5f, 200, 1e6f};
+    std::vector<float> cb = {0, 0, -128, 127, 0.5f, -0.5f, 100, -100, 0, 64, -1e6f};
+    std::vector<float> cr = {0, 0, 127, -128, -0.5f, 0.5f, -100, 100, 0, -64, 1e6f};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> any(-200, 200);
+    for (int i = 0; i < 40; ++i) {
+        y.push_back(any(rng));
+        cb.push_back(any(rng));
+        cr.push_back(any(rng));
+    }
+    const int n = int(y.size());
+    std::vector<quint8> scalar(size_t(3 * n)), sse(size_t(3 * n));
+    for (float centre : {128.5f, 2048.5f}) {
+        Detail::yccToRgb8(y.data(), cb.data(), cr.data(), n, centre, scalar.data());
+        Detail::yccToRgb8_sse2(y.data(), cb.data(), cr.data(), n, centre, sse.data());
+        EXPECT_EQ(sse, scalar) << centre;
+    }
 }
