@@ -61,8 +61,16 @@ const std::array<std::array<float, 8>, 8>& TiffJpegCodec::dctMatrix()
     return matrix;
 }
 
-// The matrices are built while the program starts, before any thread can load a file.
+// The matrices are built while the program starts, before any thread can load a file. The
+// transposed copy lets the row pass run along contiguous memory.
 static const auto& kDctAtStart = TiffJpegCodec::dctMatrix();
+static const auto kDctTransposed = [] {
+    std::array<std::array<float, 8>, 8> tt{};
+    for (size_t n = 0; n < 8; ++n)
+        for (size_t k = 0; k < 8; ++k)
+            tt[k][n] = kDctAtStart[n][k];
+    return tt;
+}();
 
 void TiffJpegCodec::initSampling(TiffFileStruct* tiff)
 {
@@ -446,6 +454,12 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
     // Rows, then columns of the inverse transform. Terms of zero coefficients add nothing and are
     // left out, as are the rows of zeros below rowsUsed.
     const auto& t = kDctAtStart;
+    if (rowsUsed <= 1 && std::all_of(f + 1, f + 8, [](float x) { return x == 0; })) {
+        // A flat block: every column of T starts with the same value, so every output is this one.
+        const float flat = t[0][0] * (f[0] * t[0][0]);
+        std::fill(out, out + 64, rowsUsed ? flat : 0.0f);
+        return;
+    }
     float tmp[64];
     for (int r = 0; r < rowsUsed; ++r) {
         float acc[8] = {};
@@ -453,8 +467,9 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
             const float fk = f[r * 8 + k];
             if (fk == 0)
                 continue;
+            const auto& row = kDctTransposed[size_t(k)];
             for (int n = 0; n < 8; ++n)
-                acc[n] += fk * t[size_t(n)][size_t(k)];
+                acc[n] += fk * row[size_t(n)];
         }
         std::memcpy(tmp + r * 8, acc, sizeof acc);
     }
@@ -529,11 +544,27 @@ void TiffJpegCodec::storeMcu()
         float* yv = gather.data();
         float* cbv = yv + cols;
         float* crv = cbv + cols;
+        const bool oneChromaBlock = compH[1] == 1 && compV[1] == 1 && compH[2] == 1 && compV[2] == 1;
+        const int shiftH = maxH == 4 ? 2 : maxH == 2 ? 1 : 0;
         for (int row = 0; row < rowsInMcu; ++row) {
-            for (int x = 0; x < cols; ++x, index += 3) {
-                yv[x] = planes[0][index[0]];
-                cbv[x] = planes[1][index[1]];
-                crv[x] = planes[2][index[2]];
+            if (oneChromaBlock && (maxH == 1 || maxH == 2 || maxH == 4)) {
+                // The usual layouts: luma rows are contiguous in their blocks, chroma is one block.
+                for (int bx = 0; bx < compH[0]; ++bx)
+                    std::memcpy(yv + 8 * bx, planes[0] + ((row >> 3) * compH[0] + bx) * 64 + (row & 7) * 8,
+                                8 * sizeof(float));
+                const int cy = row / int(maxV);
+                const float* cbRow = planes[1] + cy * 8;
+                const float* crRow = planes[2] + cy * 8;
+                for (int x = 0; x < cols; ++x) {
+                    cbv[x] = cbRow[x >> shiftH];
+                    crv[x] = crRow[x >> shiftH];
+                }
+            } else {
+                for (int x = 0; x < cols; ++x, index += 3) {
+                    yv[x] = planes[0][index[0]];
+                    cbv[x] = planes[1][index[1]];
+                    crv[x] = planes[2][index[2]];
+                }
             }
             Detail::yccToRgb8_sse2(yv, cbv, crv, cols, middle, mcuPtrs[size_t(row)]);
         }
