@@ -93,17 +93,20 @@ protected:
         TiffCodec& codec;
     };
 
-private:
+    // The read-ahead buffer: bytes [inPos, inEnd) are unread. refill() reads the next chunk (from
+    // position 0) or throws "Read error!".
     void refill();
+    std::unique_ptr<quint8[]> inBuf;
+    int inPos = 0;
+    int inEnd = 0;
+
+private:
     template <typename T>
     int readTyped(void* buffer, int count);
     template <typename T>
     int writeTyped(const T* data, int count, std::vector<T>& scratch);
 
     TiffFileStruct* tiffStruct;
-    std::unique_ptr<quint8[]> inBuf;
-    int inPos = 0;
-    int inEnd = 0;
 };
 
 // Refuses a Compression value no codec serves: "Unsupported compression: %1", %1 naming the

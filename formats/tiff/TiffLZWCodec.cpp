@@ -98,8 +98,8 @@ int TiffLZWCodec::ReadBytes(void* buffer, int count)
     return oldStyle ? decode<true>(out, pos, count) : decode<false>(out, pos, count);
 }
 
-// The decoding loop, with the bit reader and the table size in locals; they go back to the codec
-// however the loop ends.
+// The decoding loop, with the bit reader, the input cursor and the table size in locals; they go
+// back to the codec however the loop ends.
 template <bool LsbFirst>
 int TiffLZWCodec::decode(quint8* out, int pos, int count)
 {
@@ -108,31 +108,34 @@ int TiffLZWCodec::decode(quint8* out, int pos, int count)
     int width = codeWidth;
     int size = tableSize;
     const LzwEntry* prev = prevEntry;
-    struct WriteBack
-    {
-        TiffLZWCodec& c;
-        quint32& buf;
-        int& bits;
-        int& width;
-        int& size;
-        const LzwEntry*& prev;
-        ~WriteBack()
-        {
-            c.bitBuffer = buf;
-            c.bitCount = bits;
-            c.codeWidth = width;
-            c.tableSize = size;
-            c.prevEntry = prev;
-        }
-    } writeBack{*this, buf, bits, width, size, prev};
-    LzwEntry* table = codeTable.data();
+    LzwEntry* const table = codeTable.data();
     const int early = earlyChange;
+    const quint8* ip = inBuf ? inBuf.get() + inPos : nullptr;
+    const quint8* ie = inBuf ? inBuf.get() + inEnd : nullptr;
+    auto save = [&] {
+        bitBuffer = buf;
+        bitCount = bits;
+        codeWidth = width;
+        tableSize = size;
+        prevEntry = prev;
+        if (inBuf)
+            inPos = int(ip - inBuf.get());
+    };
+    auto byte = [&]() -> quint32 {
+        if (ip == ie) [[unlikely]] {
+            inPos = inEnd;
+            refill();
+            ip = inBuf.get() + inPos;
+            ie = inBuf.get() + inEnd;
+        }
+        return *ip++;
+    };
     auto readCode = [&]() -> int {
         if constexpr (LsbFirst) {
-            buf |= quint32(nextByte()) << bits;
+            buf |= byte() << bits;
             bits += 8;
             if (bits < width) {
-                buf |= quint32(nextByte()) << bits;
+                buf |= byte() << bits;
                 bits += 8;
             }
             const int code = int(buf & ((1u << width) - 1));
@@ -140,75 +143,87 @@ int TiffLZWCodec::decode(quint8* out, int pos, int count)
             bits -= width;
             return code;
         } else {
-            buf = (buf << 8) | nextByte();
+            buf = (buf << 8) | byte();
             bits += 8;
             if (bits < width) {
-                buf = (buf << 8) | nextByte();
+                buf = (buf << 8) | byte();
                 bits += 8;
             }
             bits -= width;
             return int((buf >> bits) & ((1u << width) - 1));
         }
     };
-    while (pos < count) {
-        int code = readCode();
-        if (code == kClear) {
-            size = kFirstFree;
-            width = 9;
-            // Repeated Clear codes count as one.
-            do
-                code = readCode();
-            while (code == kClear);
+    try {
+        while (pos < count) {
+            int code = readCode();
+            if (code == kClear) {
+                size = kFirstFree;
+                width = 9;
+                // Repeated Clear codes count as one.
+                do
+                    code = readCode();
+                while (code == kClear);
+                if (code == kEnd) {
+                    ended = true;
+                    std::memset(out + pos, 0, size_t(count - pos));
+                    save();
+                    return count;
+                }
+                if (code > kEnd)
+                    throwFileFormatError("Read error!");
+                out[pos++] = quint8(code);
+                prev = &table[code];
+                continue;
+            }
             if (code == kEnd) {
                 ended = true;
                 std::memset(out + pos, 0, size_t(count - pos));
+                save();
                 return count;
             }
-            if (code > kEnd)
+            // Only a code equal to the table size is the one being defined.
+            if (!prev || code > size || (code == size && size >= MaxEntries))
                 throwFileFormatError("Read error!");
-            out[pos++] = quint8(code);
-            prev = &table[code];
-            continue;
+            const LzwEntry* entry;
+            if (size < MaxEntries) {
+                LzwEntry& added = table[size];
+                added = {prev, prev->length + 1, code < size ? table[code].firstByte : prev->firstByte,
+                         prev->firstByte};
+                entry = code < size ? &table[code] : &added;
+                ++size;
+                width = std::min(12, significantBits(size + early));
+            } else {
+                entry = &table[code];
+            }
+            prev = entry;
+            if (code < 256) {
+                out[pos++] = quint8(code);
+                continue;
+            }
+            const int length = entry->length;
+            if (length == 0) {
+                save();
+                return 0;
+            }
+            const int space = count - pos;
+            if (length <= space) {
+                quint8* p = out + pos + length - 1;
+                for (const LzwEntry* e = entry; e; e = e->prefix)
+                    *p-- = quint8(e->value);
+                pos += length;
+            } else {
+                writeString(entry, 0, space, out + pos);
+                pendingEntry = entry;
+                pendingDone = space;
+                save();
+                return count;
+            }
         }
-        if (code == kEnd) {
-            ended = true;
-            std::memset(out + pos, 0, size_t(count - pos));
-            return count;
-        }
-        // Only a code equal to the table size is the one being defined.
-        if (!prev || code > size || (code == size && size >= MaxEntries))
-            throwFileFormatError("Read error!");
-        const LzwEntry* entry;
-        if (size < MaxEntries) {
-            LzwEntry& added = table[size];
-            added = {prev, prev->length + 1, code < size ? table[code].firstByte : prev->firstByte, prev->firstByte};
-            entry = code < size ? &table[code] : &added;
-            ++size;
-            width = std::min(12, significantBits(size + early));
-        } else {
-            entry = &table[code];
-        }
-        prev = entry;
-        if (code < 256) {
-            out[pos++] = quint8(code);
-            continue;
-        }
-        const int length = entry->length;
-        if (length == 0)
-            return 0;
-        const int space = count - pos;
-        if (length <= space) {
-            quint8* p = out + pos + length - 1;
-            for (const LzwEntry* e = entry; e; e = e->prefix)
-                *p-- = quint8(e->value);
-            pos += length;
-        } else {
-            writeString(entry, 0, space, out + pos);
-            pendingEntry = entry;
-            pendingDone = space;
-            return count;
-        }
+    } catch (...) {
+        save();
+        throw;
     }
+    save();
     return count;
 }
 
