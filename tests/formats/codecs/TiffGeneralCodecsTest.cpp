@@ -129,6 +129,28 @@ TEST(TiffLZW, FiveEqualBytesEncodeToTheWorkedCodes)
     EXPECT_EQ(s.written().size(), 6);
 }
 
+TEST(TiffLZW, TheEndCodeComesInTheWidthTheDecoderExpects)
+{
+    // 254 distinct bytes leave the table at 511 entries when the last code is written: the decoder
+    // then reads 10 bits, so the end code must come in 10.
+    std::vector<quint8> row(254);
+    for (int i = 0; i < 254; ++i)
+        row[size_t(i)] = quint8(i);
+    TiffStream w;
+    w.strips(254, 1);
+    TiffLZWCodec enc(&w.tiff);
+    enc.WriteBytes(row.data(), 254);
+    enc.Finish();
+    TiffStream r(w.written());
+    r.strips(254, 1);
+    TiffLZWCodec dec(&r.tiff);
+    dec.Begin();
+    std::vector<quint8> out(258, 0xEE);
+    ASSERT_EQ(dec.ReadBytes(out.data(), 258), 258);
+    EXPECT_EQ(std::vector<quint8>(out.begin(), out.begin() + 254), row);
+    EXPECT_EQ(std::vector<quint8>(out.begin() + 254, out.end()), std::vector<quint8>(4, 0));
+}
+
 TEST(TiffLZW, OldStyleStreamsReadLeastSignificantBitFirst)
 {
     // Clear in 9 bits least significant bit first: 00, then a byte with its lowest bit set (here
@@ -184,24 +206,27 @@ TEST(TiffLZW, CorruptCodesFailWithReadError)
     }
 }
 
-TEST(TiffLZW, TableStopsGrowingWithoutAClear)
+TEST(TiffLZW, WidthsGrowAtTheirStyleAndTheTableStopsGrowingWithoutAClear)
 {
-    // A stream that never clears: 4000 codes of literal 'A' fill the table past 4096 entries.
-    std::vector<std::pair<int, int>> codes{{256, 9}};
-    int tableSize = 258;
-    for (int i = 0; i < 4000; ++i) {
-        codes.push_back({65, std::min(12, 32 - __builtin_clz(unsigned(tableSize + (i ? 1 : 0))))});
-        if (i)
-            tableSize = std::min(tableSize + 1, 4096);
+    // A stream that never clears: 4000 codes of literal 'A' fill the table past 4096 entries. New
+    // style widens one entry early (at 511, 1023, 2047 entries), old style at 512, 1024, 2048.
+    for (bool oldStyle : {false, true}) {
+        std::vector<std::pair<int, int>> codes{{256, 9}};
+        int tableSize = 258;
+        for (int i = 0; i < 4000; ++i) {
+            const int next = tableSize + (i && !oldStyle ? 1 : 0);
+            codes.push_back({65, std::min(12, 32 - __builtin_clz(unsigned(next)))});
+            if (i)
+                tableSize = std::min(tableSize + 1, 4096);
+        }
+        TiffStream s(packCodes(codes, oldStyle));
+        s.strips(4000, 1);
+        TiffLZWCodec codec(&s.tiff);
+        codec.Begin();
+        std::vector<quint8> out(4000);
+        ASSERT_EQ(codec.ReadBytes(out.data(), 4000), 4000) << oldStyle;
+        EXPECT_EQ(out, std::vector<quint8>(4000, 0x41)) << oldStyle;
     }
-    codes.push_back({257, 12});
-    TiffStream s(packCodes(codes));
-    s.strips(4000, 1);
-    TiffLZWCodec codec(&s.tiff);
-    codec.Begin();
-    std::vector<quint8> out(4000);
-    ASSERT_EQ(codec.ReadBytes(out.data(), 4000), 4000);
-    EXPECT_EQ(out, std::vector<quint8>(4000, 0x41));
 }
 
 TEST(TiffPackBits, WorkedExamples)
