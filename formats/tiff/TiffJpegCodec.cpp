@@ -274,7 +274,7 @@ void TiffJpegCodec::Begin()
                     }
                     rgbIds = n >= 3 && ids[0] == 'R' && ids[1] == 'G' && ids[2] == 'B';
                     cmykIds = n == 4 && ids[0] == 'C' && ids[1] == 'M' && ids[2] == 'Y' && ids[3] == 'K';
-                    stream->Skip(length - 6 - 3 * n);
+                    stream->Skip(std::max<qint64>(length - 6 - 3 * n, 0));
                 } else if (marker == kDHT) {
                     if (length < 18)
                         break;
@@ -287,7 +287,7 @@ void TiffJpegCodec::Begin()
                     stream->Seek(next);
                 } else if (marker == kDRI) {
                     restartInterval = stream->ReadU16();
-                    stream->Skip(length - 2);
+                    stream->Skip(std::max<qint64>(length - 2, 0));
                 } else if (marker == kAPP0 && length >= 14) {
                     sawJfif = stream->ReadByteArray(length).startsWith("JFIF");
                 } else if (marker == kAPP14 && length >= 12) {
@@ -304,7 +304,7 @@ void TiffJpegCodec::Begin()
                         dcSel[i] = sel >> 4;
                         acSel[i] = sel & 15;
                     }
-                    stream->Skip(length - 1 - 2 * n);
+                    stream->Skip(std::max<qint64>(length - 1 - 2 * n, 0));
                     break;
                 } else {
                     stream->Skip(std::max<qint64>(length, 0));
