@@ -315,7 +315,20 @@ void TiffJpegCodec::Begin()
     setUpBuffers();
 }
 
-quint8 TiffJpegCodec::entropyByte()
+inline quint8 TiffJpegCodec::entropyByte()
+{
+    // The common case: a byte of data that is not 0xFF, already read ahead.
+    if (!eoiSeen && inPos < inEnd) {
+        const quint8 b = fillOrderTable[inBuf[inPos]];
+        if (b != 0xFF) {
+            ++inPos;
+            return b;
+        }
+    }
+    return entropyMarkerByte();
+}
+
+quint8 TiffJpegCodec::entropyMarkerByte()
 {
     if (eoiSeen)
         return 0;
@@ -350,7 +363,7 @@ quint8 TiffJpegCodec::entropyByte()
     }
 }
 
-void TiffJpegCodec::fillBits(int n)
+inline void TiffJpegCodec::fillBits(int n)
 {
     while (bitCount < n) {
         bitBuffer = (bitBuffer << 8) | entropyByte();
@@ -358,7 +371,7 @@ void TiffJpegCodec::fillBits(int n)
     }
 }
 
-int TiffJpegCodec::getBits(int n)
+inline int TiffJpegCodec::getBits(int n)
 {
     if (n == 0)
         return 0;
@@ -367,7 +380,7 @@ int TiffJpegCodec::getBits(int n)
     return int((bitBuffer >> bitCount) & ((1u << n) - 1));
 }
 
-int TiffJpegCodec::decodeSymbol(const HuffmanTreeData& table)
+inline int TiffJpegCodec::decodeSymbol(const HuffmanTreeData& table)
 {
     if (table.isEmpty())
         throwFileFormatError("Damaged file!");

@@ -104,6 +104,8 @@ private:
 
     // Decoding.
     quint8 entropyByte();
+    // Marker handling, refills and the end of the data.
+    quint8 entropyMarkerByte();
     void fillBits(int n);
     int getBits(int n);
     int decodeSymbol(const HuffmanTreeData& table);
