@@ -16,6 +16,12 @@ each=$(( total / ${#targets[@]} ))
 [ "$each" -ge 1 ] || each=1
 for t in "${targets[@]}"; do
   echo "== fuzz smoke: $t for ${each}s"
-  "$here/run-fuzzer.sh" "$build" "$t" "$each" -jobs=1 2>&1 | tail -n 25
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz smoke: $t found a fault (see $build/fuzz/runs/$t/findings/)" >&2; exit 1; }
+  log="$build/fuzz/runs/smoke-$t.log"
+  mkdir -p "$build/fuzz/runs"
+  if ! "$here/run-fuzzer.sh" "$build" "$t" "$each" > "$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz smoke: $t found a fault (see $build/fuzz/runs/$t/findings/)" >&2
+    exit 1
+  fi
+  grep -E "^Done|stat::number_of_executed_units|stat::peak_rss_mb" "$log" || true
 done
