@@ -18,6 +18,7 @@
 #include <QXmlStreamWriter>
 
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace Qorva {
@@ -650,6 +651,8 @@ bool codeForm(const QString& text, QLatin1String name, QString& code, QString& r
     return true;
 }
 
+bool fitsInt(qint64 v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
+
 quint32 codeOf(const QString& text) { return bytesToFourCC(text.toLatin1()); }
 
 QString codeText(quint32 code) { return QString::fromLatin1(fourCCToBytes(code)); }
@@ -768,8 +771,12 @@ QVariant SettingsXML::textToVariant(const QString& text)
     case TextKind::DoubledAt:
         return QVariant(text.mid(1));
     case TextKind::Rect:
-        if (formWords(text, QLatin1String("Rect"), 4, w))
-            return QVariant(QRect(w[0].toInt(), w[1].toInt(), w[2].toInt(), w[3].toInt()));
+        if (formWords(text, QLatin1String("Rect"), 4, w)) {
+            // A rectangle whose far edge an int cannot hold stays a text.
+            const qint64 x = w[0].toInt(), y = w[1].toInt(), width = w[2].toInt(), height = w[3].toInt();
+            if (fitsInt(x + width - 1) && fitsInt(y + height - 1))
+                return QVariant(QRect(int(x), int(y), int(width), int(height)));
+        }
         break;
     case TextKind::Size:
         if (formWords(text, QLatin1String("Size"), 2, w))
@@ -860,8 +867,12 @@ QString SettingsXML::variantToText(const QVariant& value)
     case QMetaType::Float:
         return fixedTrimmed(static_cast<double>(value.toFloat()));
     case QMetaType::QRect: {
+        // A rectangle whose width or height an int cannot hold keeps its edges in the serialised form.
         const QRect r = value.toRect();
-        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        const qint64 width = qint64(r.right()) - r.left() + 1, height = qint64(r.bottom()) - r.top() + 1;
+        if (fitsInt(width) && fitsInt(height))
+            return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(width).arg(height);
+        break;
     }
     case QMetaType::QSize: {
         const QSize s = value.toSize();

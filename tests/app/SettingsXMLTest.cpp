@@ -384,3 +384,21 @@ TEST(SettingsXML, WriterLeavesOutKeysPastTheLimits)
     ASSERT_EQ(back.status(), 0) << SettingsXML::lastError().toStdString();
     EXPECT_EQ(back.allKeys(), (QStringList{QString("a/").repeated(SettingsXML::kMaxDepth) + "k", "kept/k"}));
 }
+
+// Rectangles whose width or far edge an int cannot hold: read as texts, written in the serialised
+// form that keeps their edges.
+TEST(SettingsXML, RectanglesPastTheIntRange)
+{
+    for (const char* text : {"@Rect(2147483647 0 10 10)", "@Rect(0 -2147483648 1 0)", "@Rect(-2147483648 0 0 1)"}) {
+        const QVariant v = SettingsXML::textToVariant(text);
+        EXPECT_EQ(v.userType(), QMetaType::QString) << text;
+        EXPECT_EQ(v.toString(), text);
+    }
+    EXPECT_EQ(SettingsXML::textToVariant("@Rect(2147483637 -5 10 6)").toRect(), QRect(2147483637, -5, 10, 6));
+
+    const QRect wide(QPoint(-1500000000, 0), QPoint(1500000000, 9));
+    const QString text = SettingsXML::variantToText(wide);
+    EXPECT_TRUE(text.startsWith("@Variant(")) << text.toStdString();
+    EXPECT_EQ(SettingsXML::textToVariant(text).toRect(), wide);
+    EXPECT_EQ(SettingsXML::variantToText(QRect(1, 2, 3, 4)), "@Rect(1 2 3 4)");
+}
