@@ -8,12 +8,16 @@
 #include "gui/ColorDialogHooks.h"
 #include "gui/ColorSet.h"
 #include "gui/ColorWidget.h"
+#include "gui/PopupDialog.h"
 #include "gui/SliderAndSpinBox.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDesktopWidget>
 #include <QLineEdit>
+#include <QLayout>
+#include <QMenu>
+#include <QToolButton>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -61,6 +65,32 @@ TEST_F(ColorDialogTest, ModelsShowTheSameColour)
     d.modeAction(ColorDialog::CMYK)->trigger();
     EXPECT_EQ(rowValues(d).size(), 4u);
     EXPECT_EQ(currentOf(d), QColor(255, 0, 0)) << "switching keeps the colour";
+}
+
+TEST_F(ColorDialogTest, TheFrameCarriesTheModelMenuAndTheTitleBand)
+{
+    ColorDialog d;
+    ASSERT_NE(d.titleMenuButton(), nullptr);
+    QMenu* menu = d.titleMenuButton()->menu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList { "RGB", "Lab", "HSL", "Grayscale", "CMYK" }));
+    EXPECT_TRUE(d.modeAction(ColorDialog::RGB)->isChecked());
+    EXPECT_EQ(d.layout()->contentsMargins().top(), 5 + FileOptionsDialog::BandHeight);
+    EXPECT_EQ(d.objectName(), "ColorDialog");
+}
+
+TEST_F(ColorDialogTest, APopupThatOpensTheDialogStaysOpenMeanwhile)
+{
+    PopupDialog popup;
+    auto* swatch = new QWidget(&popup);
+    {
+        ColorDialog d(nullptr, swatch);
+        EXPECT_TRUE(popup.property("IgnoreAll").toBool());
+    }
+    EXPECT_FALSE(popup.property("IgnoreAll").isValid());
 }
 
 TEST_F(ColorDialogTest, RowEditsMakeTheColourAndRefreshTheRest)
@@ -240,7 +270,9 @@ TEST_F(ColorDialogTest, OpensBelowItsParentKeepingTwoPixelsFromTheScreenEdges)
     const QRect area = QApplication::desktop()->availableGeometry(&parent);
     parent.setGeometry(area.right() - 40, area.bottom() - 20, 40, 20);
     parent.show();
+    // Shown modally, as the program runs it; a modeless dialog is placed by its frame after this.
     ColorDialog d(nullptr, &parent);
+    d.setModal(true);
     d.show();
     EXPECT_EQ(d.x(), area.right() - d.width() - 2);
     EXPECT_EQ(d.y(), area.bottom() - d.height() - 2);
@@ -248,6 +280,7 @@ TEST_F(ColorDialogTest, OpensBelowItsParentKeepingTwoPixelsFromTheScreenEdges)
 
     parent.move(area.left() + 50, area.top() + 30);
     ColorDialog below(nullptr, &parent);
+    below.setModal(true);
     below.show();
     EXPECT_EQ(below.pos(), parent.mapToGlobal(QPoint(20, 20))) << "under the middle of the parent's bottom edge";
     below.close();
