@@ -108,6 +108,32 @@ TEST_F(ColorDialogTest, RowEditsMakeTheColourAndRefreshTheRest)
     EXPECT_EQ(currentOf(d).rgb(), QColor::fromHsl(240, 255, 127).rgb());
 }
 
+TEST_F(ColorDialogTest, EditsInLabGreyAndCmykKeepTheirModel)
+{
+    ColorDialog d;
+    d.setCurrentColor(ColorExchange(QColor(200, 40, 40)));
+    d.modeAction(ColorDialog::GRAY)->trigger();
+    GuiTest::enterRowValue(d.row(2), 100);
+    EXPECT_EQ(d.currentColor().model, 1);
+    EXPECT_FLOAT_EQ(d.currentColor().components[0], 1.0f);
+    EXPECT_EQ(d.hexField()->text(), "FFFFFF");
+
+    d.modeAction(ColorDialog::CMYK)->trigger();
+    GuiTest::enterRowValue(d.row(0), 100);
+    EXPECT_EQ(d.currentColor().model, 3);
+    EXPECT_FLOAT_EQ(d.currentColor().components[0], 1.0f);
+    const QColor cyanish = currentOf(d);
+    EXPECT_GT(cyanish.blue(), cyanish.red()) << "cyan ink takes the red away";
+
+    d.modeAction(ColorDialog::LAB)->trigger();
+    GuiTest::enterRowValue(d.row(0), 0);
+    EXPECT_EQ(d.currentColor().model, 4);
+    GuiTest::enterRowValue(d.row(1), 0);
+    GuiTest::enterRowValue(d.row(2), 0);
+    EXPECT_FLOAT_EQ(d.currentColor().components[1], 128 / 255.0f) << "a = 0";
+    EXPECT_EQ(d.hexField()->text(), "000000");
+}
+
 TEST_F(ColorDialogTest, TheWebColourField)
 {
     ColorDialog d;
