@@ -6,6 +6,7 @@
 #include "gui/ColorWidget.h"
 #include "gui/HueToColor.h"
 #include "gui/KitSettings_p.h"
+#include "gui/PopupDialog.h"
 #include "gui/QorvaStyle.h"
 #include "gui/SliderAndSpinBox.h"
 #include "gui/StyleFactory.h"
@@ -41,7 +42,6 @@ namespace Qorva::GUI {
 namespace {
 
 constexpr const char* kGroup = "ColorDialog";
-constexpr const char* kPopupClass = "Qorva::GUI::PopupDialog";
 
 QString dialogText(const char* text)
 {
@@ -391,11 +391,10 @@ struct ColorDialog::Form {
     QLabel* label_17 = nullptr;
     QGridLayout* gridLayout = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
-    QToolButton* menuButton = nullptr;
 };
 
 ColorDialog::ColorDialog(IColorSource* src, QWidget* parent)
-    : QDialog(parent)
+    : FileOptionsDialog(parent, Movable | AppIcon | TitleText | CloseButton | MenuButton)
     , ui(std::make_unique<Form>())
     , source(src)
     , result(DataStorage::ColorModelRGB)
@@ -404,6 +403,7 @@ ColorDialog::ColorDialog(IColorSource* src, QWidget* parent)
 {
     DataStorage::ColorExchange::metaTypeId();
     buildForm();
+    AddTitleBarMargin(ui->horizontalLayout, TitleBarMargin);
     qApp->installEventFilter(this);
 
     hueStops = { QColor(255, 0, 0), QColor(255, 127, 0), QColor(255, 255, 0), QColor(127, 255, 0),
@@ -467,7 +467,8 @@ ColorDialog::ColorDialog(IColorSource* src, QWidget* parent)
     }
     modeActions[RGB]->setChecked(true);
     setColorModeRGB(true);
-    ui->menuButton->setMenu(&modeMenu);
+    if (QToolButton* button = titleMenuButton())
+        button->setMenu(&modeMenu);
 }
 
 ColorDialog::~ColorDialog()
@@ -574,15 +575,8 @@ void ColorDialog::buildForm()
     f.btAddToCustomColors->setObjectName(QStringLiteral("btAddToCustomColors"));
     f.btAddToCustomColors->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     f.btAddToCustomColors->setFocusPolicy(Qt::NoFocus);
-    // Until the dialog frame with its title-bar menu button joins the kit, the colour-model menu
-    // sits on a button of its own beside the others.
-    f.menuButton = new QToolButton(this);
-    f.menuButton->setObjectName(QStringLiteral("menuButton"));
-    f.menuButton->setText(QStringLiteral("≡"));
-    f.menuButton->setPopupMode(QToolButton::InstantPopup);
     horizontalLayout_11->addWidget(f.btnSampleEyedrop);
     horizontalLayout_11->addWidget(f.btAddToCustomColors);
-    horizontalLayout_11->addWidget(f.menuButton);
     verticalLayout_6->addLayout(horizontalLayout_11);
     verticalLayout->addLayout(verticalLayout_6);
 
@@ -613,7 +607,6 @@ QLineEdit* ColorDialog::hexField() const { return ui->lineEditHex; }
 QAbstractButton* ColorDialog::eyedropperButton() const { return ui->btnSampleEyedrop; }
 QAbstractButton* ColorDialog::addToCustomButton() const { return ui->btAddToCustomColors; }
 QDialogButtonBox* ColorDialog::buttonBox() const { return ui->buttonBox; }
-QToolButton* ColorDialog::menuButton() const { return ui->menuButton; }
 
 ColorLabel* ColorDialog::historyLabel(int i) const
 {
@@ -641,10 +634,18 @@ void ColorDialog::saveColors()
         group.setValue(QStringLiteral("CustomColors/%1").arg(i), storedRgb(cells[std::size_t(i)]->color()));
 }
 
+QWidget* ColorDialog::owner() const
+{
+    QWidget* p = parentWidget();
+    if (auto* shadow = qobject_cast<ShadowDialogWidget*>(p))
+        return shadow->parentWidget();
+    return p;
+}
+
 QWidget* ColorDialog::popupAncestor() const
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (w->qt_metacast(kPopupClass))
+        if (qobject_cast<PopupDialog*>(w))
             return w;
     return nullptr;
 }
@@ -1024,7 +1025,7 @@ bool ColorDialog::eventFilter(QObject* watched, QEvent* event)
 
 void ColorDialog::showEvent(QShowEvent* e)
 {
-    if (QWidget* p = parentWidget()) {
+    if (QWidget* p = owner()) {
         QPoint pos = p->mapToGlobal(QPoint(0, 0)) + QPoint(p->width() / 2, p->height());
         const QRect a = QApplication::desktop()->availableGeometry(p);
         const int w = width();
@@ -1033,16 +1034,14 @@ void ColorDialog::showEvent(QShowEvent* e)
         pos.ry() += std::min(a.bottom() - pos.y() - h - 2, std::max(a.top() - pos.y() + 2, 0));
         move(pos);
     }
-    if (isModal()) {
-        QDialog::showEvent(e);
+    if (isModal())
         return;
-    }
     setAttribute(Qt::WA_DeleteOnClose);
     if (source && sourceIdle) {
         sourceIdle = false;
         source->activate();
     }
-    QDialog::showEvent(e);
+    FileOptionsDialog::showEvent(e);
     e->accept();
 }
 
@@ -1053,22 +1052,21 @@ void ColorDialog::hideEvent(QHideEvent* e)
         sourceIdle = true;
         source->deactivate();
     }
-    QDialog::hideEvent(e);
+    FileOptionsDialog::hideEvent(e);
 }
 
 void ColorDialog::done(int r)
 {
-    QDialog::done(r);
+    FileOptionsDialog::done(r);
     if (r == QDialog::Accepted) {
         result = current;
         emit colorSelected(result);
     } else {
         result = transparentColorExchange();
     }
-    if (QWidget* p = parentWidget()) {
-        QWidget* window = p->window();
-        if (window && window->qt_metacast(kPopupClass))
-            QTimer::singleShot(0, window, [window] { QMetaObject::invokeMethod(window, "Activate"); });
+    if (QWidget* p = owner()) {
+        if (auto* popup = qobject_cast<PopupDialog*>(p->window()))
+            QTimer::singleShot(0, popup, &PopupDialog::Activate);
     }
     modelessDialogOpen = false;
 }

@@ -3,6 +3,7 @@
 // component rows for five colour models, history swatches, sixteen custom colours and an
 // eyedropper that samples the screen. History and custom colours persist in the settings.
 #include "cmm/ColorExchange.h"
+#include "gui/FileOptionsDialog.h"
 
 #include <QColor>
 #include <QCursor>
@@ -163,7 +164,7 @@ private:
     int val = 100;
 };
 
-class ColorDialog : public QDialog
+class ColorDialog : public FileOptionsDialog
 {
     Q_OBJECT
 
@@ -197,7 +198,6 @@ public:
     QAbstractButton* eyedropperButton() const;
     QAbstractButton* addToCustomButton() const;
     QDialogButtonBox* buttonBox() const;
-    QToolButton* menuButton() const;
     QAction* modeAction(int mode) const { return modeActions[std::size_t(mode)]; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -247,6 +247,9 @@ private:
     void pushHoverCursor();
     void popHoverCursor();
     QWidget* popupAncestor() const;
+    // The widget that opened the dialog: the parent given at construction, which the frame's
+    // shadow window stands between.
+    QWidget* owner() const;
 
     std::unique_ptr<Form> ui;
     IColorSource* source = nullptr;

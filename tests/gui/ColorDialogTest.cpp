@@ -8,12 +8,16 @@
 #include "gui/ColorDialogHooks.h"
 #include "gui/ColorSet.h"
 #include "gui/ColorWidget.h"
+#include "gui/PopupDialog.h"
 #include "gui/SliderAndSpinBox.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDesktopWidget>
 #include <QLineEdit>
+#include <QLayout>
+#include <QMenu>
+#include <QToolButton>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -63,6 +67,32 @@ TEST_F(ColorDialogTest, ModelsShowTheSameColour)
     EXPECT_EQ(currentOf(d), QColor(255, 0, 0)) << "switching keeps the colour";
 }
 
+TEST_F(ColorDialogTest, TheFrameCarriesTheModelMenuAndTheTitleBand)
+{
+    ColorDialog d;
+    ASSERT_NE(d.titleMenuButton(), nullptr);
+    QMenu* menu = d.titleMenuButton()->menu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList { "RGB", "Lab", "HSL", "Grayscale", "CMYK" }));
+    EXPECT_TRUE(d.modeAction(ColorDialog::RGB)->isChecked());
+    EXPECT_EQ(d.layout()->contentsMargins().top(), 5 + FileOptionsDialog::BandHeight);
+    EXPECT_EQ(d.objectName(), "ColorDialog");
+}
+
+TEST_F(ColorDialogTest, APopupThatOpensTheDialogStaysOpenMeanwhile)
+{
+    PopupDialog popup;
+    auto* swatch = new QWidget(&popup);
+    {
+        ColorDialog d(nullptr, swatch);
+        EXPECT_TRUE(popup.property("IgnoreAll").toBool());
+    }
+    EXPECT_FALSE(popup.property("IgnoreAll").isValid());
+}
+
 TEST_F(ColorDialogTest, RowEditsMakeTheColourAndRefreshTheRest)
 {
     ColorDialog d;
@@ -76,6 +106,32 @@ TEST_F(ColorDialogTest, RowEditsMakeTheColourAndRefreshTheRest)
     GuiTest::enterRowValue(d.row(1), 100);
     GuiTest::enterRowValue(d.row(2), 50);
     EXPECT_EQ(currentOf(d).rgb(), QColor::fromHsl(240, 255, 127).rgb());
+}
+
+TEST_F(ColorDialogTest, EditsInLabGreyAndCmykKeepTheirModel)
+{
+    ColorDialog d;
+    d.setCurrentColor(ColorExchange(QColor(200, 40, 40)));
+    d.modeAction(ColorDialog::GRAY)->trigger();
+    GuiTest::enterRowValue(d.row(2), 100);
+    EXPECT_EQ(d.currentColor().model, 1);
+    EXPECT_FLOAT_EQ(d.currentColor().components[0], 1.0f);
+    EXPECT_EQ(d.hexField()->text(), "FFFFFF");
+
+    d.modeAction(ColorDialog::CMYK)->trigger();
+    GuiTest::enterRowValue(d.row(0), 100);
+    EXPECT_EQ(d.currentColor().model, 3);
+    EXPECT_FLOAT_EQ(d.currentColor().components[0], 1.0f);
+    const QColor cyanish = currentOf(d);
+    EXPECT_GT(cyanish.blue(), cyanish.red()) << "cyan ink takes the red away";
+
+    d.modeAction(ColorDialog::LAB)->trigger();
+    GuiTest::enterRowValue(d.row(0), 0);
+    EXPECT_EQ(d.currentColor().model, 4);
+    GuiTest::enterRowValue(d.row(1), 0);
+    GuiTest::enterRowValue(d.row(2), 0);
+    EXPECT_FLOAT_EQ(d.currentColor().components[1], 128 / 255.0f) << "a = 0";
+    EXPECT_EQ(d.hexField()->text(), "000000");
 }
 
 TEST_F(ColorDialogTest, TheWebColourField)
@@ -240,7 +296,9 @@ TEST_F(ColorDialogTest, OpensBelowItsParentKeepingTwoPixelsFromTheScreenEdges)
     const QRect area = QApplication::desktop()->availableGeometry(&parent);
     parent.setGeometry(area.right() - 40, area.bottom() - 20, 40, 20);
     parent.show();
+    // Shown modally, as the program runs it; a modeless dialog is placed by its frame after this.
     ColorDialog d(nullptr, &parent);
+    d.setModal(true);
     d.show();
     EXPECT_EQ(d.x(), area.right() - d.width() - 2);
     EXPECT_EQ(d.y(), area.bottom() - d.height() - 2);
@@ -248,6 +306,7 @@ TEST_F(ColorDialogTest, OpensBelowItsParentKeepingTwoPixelsFromTheScreenEdges)
 
     parent.move(area.left() + 50, area.top() + 30);
     ColorDialog below(nullptr, &parent);
+    below.setModal(true);
     below.show();
     EXPECT_EQ(below.pos(), parent.mapToGlobal(QPoint(20, 20))) << "under the middle of the parent's bottom edge";
     below.close();
