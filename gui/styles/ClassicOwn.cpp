@@ -4,6 +4,7 @@
 // colour and range sliders.
 #include "gui/QorvaStyle.h"
 
+#include "gui/ColorWidget.h"
 #include "gui/StyleDrawing.h"
 #include "gui/StyleFactory.h"
 #include "gui/StyleOptions.h"
@@ -78,76 +79,6 @@ void drawPushButtonTab(const BaseStyle* style, const PushButtonTabStyleOption* o
     QApplication::style()->drawItemText(p, r, Qt::AlignCenter, P, o->enabled, o->text, QPalette::ButtonText);
 }
 
-void drawColorSwatch(const BaseStyle* style, const StyleOptionColorSwatch* o, QPainter* p)
-{
-    QRect R = o->rect;
-    const int fw = o->frameWidth;
-    QColor k = o->color;
-    if (!o->enabled) {
-        const int grey = qGray(k.rgb());
-        k = QColor(grey, grey, grey, k.alpha());
-    }
-    const QBrush b = k.alpha() == 0 ? QBrush(style->emptyPattern(0)) : QBrush(k);
-    if (fw == 0) {
-        p->fillRect(R, b);
-        return;
-    }
-    const int radius = o->frameRadius;
-    if (radius < 0)
-        return;
-    const int x1 = R.left(), y1 = R.top(), x2 = R.right(), y2 = R.bottom();
-    if (radius == 0) {
-        const int d = fw / 2;
-        if (o->bevel) {
-            p->setPen(app("ColorPalette1", QColor(0, 0, 0, 100)));
-            p->drawLine(x1 + d, y1 + d, x2 - d - 1, y1 + d);
-            p->drawLine(x1 + d, y1 + d + 1, x1 + d, y2 - d - 1);
-            p->setPen(app("ColorPalette2", QColor(255, 255, 255, 155)));
-            p->drawLine(x2 - d, y1 + d, x2 - d, y2 - d);
-            p->drawLine(x1 + d, y2 - d, x2 - d - 1, y2 - d);
-        } else {
-            p->setPen(QPen(QBrush(o->frameColor), fw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-            p->drawRect(corners(x1 + d, y1 + d, x2 - d - 1, y2 - d - 1));
-        }
-        R.adjust(fw, fw, -fw, -fw);
-        if (o->innerLine) {
-            p->setPen(QPen(o->palette.color(QPalette::Window), 1));
-            p->drawRect(corners(R.left(), R.top(), R.right() - 1, R.bottom() - 1));
-            R.adjust(1, 1, -1, -1);
-        }
-        p->fillRect(R, b);
-        return;
-    }
-    p->setRenderHint(QPainter::Antialiasing, true);
-    const double W = R.width(), H = R.height();
-    QBrush F(o->frameColor);
-    if (o->bevel) {
-        p->setPen(QPen(app("ColorPaletteInnerFrame", QColor(217, 217, 217)), 1));
-        p->setBrush(o->innerLine ? QBrush(Qt::NoBrush) : b);
-        p->drawRoundedRect(QRectF(x1 + fw - 0.5, y1 + fw + 0.5, W - 2 * (fw - 0.5), H - 2 * (fw + 0.5)), radius, radius);
-        QLinearGradient gradient(x1, y1, x1, y2);
-        const double q = radius / H;
-        gradient.setColorAt(0, app("ColorPaletteGradient0", QColor(119, 119, 119)));
-        if (q >= 0 && q <= 1) {
-            gradient.setColorAt(q, app("ColorPaletteGradient1", QColor(185, 185, 185)));
-            gradient.setColorAt(1 - q, app("ColorPaletteGradient1", QColor(185, 185, 185)));
-        }
-        gradient.setColorAt(1, app("ColorPaletteGradient2", QColor(Qt::white)));
-        F = QBrush(gradient);
-    }
-    p->setPen(QPen(F, fw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p->setBrush((o->innerLine || o->bevel) ? QBrush(Qt::NoBrush) : b);
-    p->drawRoundedRect(QRectF(x1 + fw / 2.0, y1 + fw / 2.0, W - fw, H - fw), radius, radius);
-    R.adjust(fw, fw, -fw, -fw);
-    if (o->bevel)
-        R.adjust(0, 1, 0, -1);
-    if (o->innerLine) {
-        p->setBrush(b);
-        p->setPen(QPen(app("ColorPaletteDelimiter", QColor(Qt::white)), 1));
-        p->drawRoundedRect(QRectF(R.x() + 0.5, R.y() + 0.5, R.width() - 1, R.height() - 1), radius, radius);
-    }
-}
-
 } // namespace
 
 bool QorvaStyle::drawOwnControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const
@@ -187,7 +118,7 @@ bool QorvaStyle::drawOwnControl(ControlElement ce, const QStyleOption* opt, QPai
         return true;
     case CE_ColorSwatch:
         if (opt && opt->version >= 1)
-            drawColorSwatch(this, static_cast<const StyleOptionColorSwatch*>(opt), p);
+            GUI::drawColorSwatch(this, *static_cast<const StyleOptionColorSwatch*>(opt), p);
         return true;
     case CE_RoundedOutline:
         if (opt && opt->version >= 1) {
