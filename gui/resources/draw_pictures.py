@@ -139,6 +139,12 @@ def glyph(look, name, state="normal"):
         "guide_x": f'<path d="M8 1 V15" stroke="{acc}" stroke-width="1.5"/><path d="M5 8 H11" stroke="{ink}"/>',
         "guide_y": f'<path d="M1 8 H15" stroke="{acc}" stroke-width="1.5"/><path d="M8 5 V11" stroke="{ink}"/>',
         "palette-button-minus": f'<rect x="0.5" y="0.5" width="11" height="11" rx="2" fill="none" stroke="{ink}"/><path d="M3 6 H9" stroke="{ink}" stroke-width="1.5"/>',
+        "menuFO": f'<path d="M3 4.5 H13 M3 8 H13 M3 11.5 H13" stroke="{ink}" stroke-width="1.5"/>',
+        "menu_c": f'<circle cx="4" cy="8" r="1.3" fill="{ink}"/><circle cx="8" cy="8" r="1.3" fill="{ink}"/><circle cx="12" cy="8" r="1.3" fill="{ink}"/>',
+        "expand_to_left": f'<path d="M10 3 L5 8 L10 13" fill="none" stroke="{ink}" stroke-width="1.5"/><path d="M13 3 V13" stroke="{ink}"/>',
+        "expand_to_right": f'<path d="M6 3 L11 8 L6 13" fill="none" stroke="{ink}" stroke-width="1.5"/><path d="M3 3 V13" stroke="{ink}"/>',
+        "expand_to_top": f'<path d="M3 10 L8 5 L13 10" fill="none" stroke="{ink}" stroke-width="1.5"/><path d="M3 13 H13" stroke="{ink}"/>',
+        "expand_to_bottom": f'<path d="M3 6 L8 11 L13 6" fill="none" stroke="{ink}" stroke-width="1.5"/><path d="M3 3 H13" stroke="{ink}"/>',
         "palette-button-plus": f'<rect x="0.5" y="0.5" width="11" height="11" rx="2" fill="none" stroke="{ink}"/><path d="M3 6 H9 M6 3 V9" stroke="{ink}" stroke-width="1.5"/>',
     }
     size = {"MessageBoxInformation": 32, "MessageBoxWarning": 32, "MessageBoxCritical": 32,
@@ -173,6 +179,11 @@ def draw_style_folder(style, full):
         write(base + f"other/{name}-normal.svg", glyph(look, name))
     for name in ["palette-button-minus", "palette-button-plus"]:
         write(base + f"skin/{name}-normal.svg", glyph(look, name))
+    # Title-bar menu of dialogs, roll-up box menu and the roll-up bar's arrows.
+    write(base + "skin/menuFO-normal.svg", glyph(look, "menuFO"))
+    write(base + "Docking/menu_c-normal.svg", glyph(look, "menu_c"))
+    for side in ["left", "right", "top", "bottom"]:
+        write(base + f"png/expand_to_{side}-normal.svg", glyph(look, f"expand_to_{side}"))
     if not full:
         return  # the raster skins below are recoloured by the styles: one copy serves every look
 
