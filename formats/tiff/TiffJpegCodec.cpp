@@ -240,8 +240,15 @@ void TiffJpegCodec::Begin()
     sawJfif = sawAdobe = rgbIds = cmykIds = false;
     {
         BigEndianScope order(stream);
-        if (stream->ReadU16() != kSOI) {
-            stream->Skip(-2);
+        // A strip too short for a marker carries no header either.
+        const qint64 start = stream->Pos();
+        quint16 first = 0;
+        try {
+            first = stream->ReadU16();
+        } catch (const FileFormatError&) {
+        }
+        if (first != kSOI) {
+            stream->Seek(start);
         } else {
             for (;;) {
                 const quint16 marker = stream->ReadU16();
