@@ -473,3 +473,25 @@ TEST(TiffJpeg, TilesAreEncodedWithTheirOwnWidth)
     ASSERT_EQ(back.width, 16);
     EXPECT_LT(compare(back, src).mean, 3.0);
 }
+
+TEST(TiffJpeg, TransformKernelMatchesTheScalarLoop)
+{
+    const auto& t = TiffJpegCodec::dctMatrix();
+    float tt[64];
+    for (int n = 0; n < 8; ++n)
+        for (int k = 0; k < 8; ++k)
+            tt[k * 8 + n] = t[size_t(n)][size_t(k)];
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> coefficient(-2000, 2000);
+    for (int trial = 0; trial < 200; ++trial) {
+        // Sparse blocks as JPEG data gives them: a few coefficients in the first rows.
+        float f[64] = {};
+        const int rowsUsed = 1 + trial % 8;
+        for (int i = 0; i < 1 + trial % 12; ++i)
+            f[(int(rng() % unsigned(rowsUsed)) * 8) + int(rng() % 8)] = float(coefficient(rng));
+        float scalar[64], sse[64];
+        Detail::inverseDct8x8(f, rowsUsed, tt, t[0].data(), scalar);
+        Detail::inverseDct8x8_sse2(f, rowsUsed, tt, t[0].data(), sse);
+        EXPECT_EQ(0, std::memcmp(scalar, sse, sizeof scalar)) << trial;
+    }
+}
