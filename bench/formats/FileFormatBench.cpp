@@ -90,6 +90,17 @@ int main(int argc, char** argv)
     FileFormatManager registry;
     registry.SetSilent(true);
 
+    // "load <ext>": only repeated loads of that format, for a profiler.
+    if (argc == 3 && QByteArray(argv[1]) == "load") {
+        const QString path = dir.filePath(QStringLiteral("profile.") + argv[2]);
+        registry.Save(registry.PrepareSave(path, plane, {}, QStringLiteral("Bench/FileOptions")), nullptr);
+        Qorva::DataStorage::PixelPlane loaded;
+        MetaDataHandle meta;
+        for (int i = 0; i < 10; ++i)
+            registry.Load(path, loaded, meta, nullptr, nullptr);
+        return 0;
+    }
+
     for (const char* ext : {"png", "bmp"}) {
         const QString ours = dir.filePath(QStringLiteral("ours.") + ext);
         const std::string peer = dir.filePath(QStringLiteral("peer.") + ext).toStdString();
@@ -116,8 +127,9 @@ int main(int argc, char** argv)
         const std::string label = std::string(isPng ? "PNG" : "BMP");
         report((label + " load 6000 x 4000 RGB").c_str(), load, peerLoad, 1.0);
         report((label + " save 6000 x 4000 RGB").c_str(), save, peerSave, 1.2);
-        std::printf("  file sizes: ours %lld bytes, OpenCV %lld bytes\n", QFileInfo(ours).size(),
-                    QFileInfo(QString::fromStdString(peer)).size());
+        std::printf("  file sizes: ours %lld bytes, OpenCV %lld bytes; read back %s\n", QFileInfo(ours).size(),
+                    QFileInfo(QString::fromStdString(peer)).size(),
+                    DenoiseBench::psnr(DenoiseBench::fromPlane(loaded, "back"), im) >= 99 ? "equal" : "DIFFERENT");
     }
 
     size_t peerBytes = 0;

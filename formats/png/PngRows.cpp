@@ -2,12 +2,14 @@
 // transparency keys, Adam7 placement and reduced planes, and the rows handed to the writer.
 #include "formats/png/PngFileStruct.h"
 
+#include "formats/RowBand.h"
 #include "formats/StreamFormat.h"
 #include "formats/png/PngFilters.h"
 #include "formats/png/PngZipCodec.h"
 #include "storage/ElementTraits.h"
 
 #include <cstring>
+#include <optional>
 
 namespace Qorva::Document::FileFormat {
 
@@ -192,19 +194,22 @@ void PngFileStruct::decode(PixelPlane& plane, int f, PixelPlane* preview, int t,
 
     ProgressStage stage(progress, plane.height);
     if (!interlaceMethod) {
+        RowBand rows(plane, format, true);
+        std::optional<RowBand> previewRows;
+        if (preview)
+            previewRows.emplace(*preview, format, true);
         const qint64 lastRow = preview ? qint64(height) - 1 : (reduced(height, f) - 1) * f;
         for (qint64 y = 0; y <= lastRow; ++y) {
             readRow(width); // a row that cannot be read keeps its previous content
             if (y % f)
                 continue;
+            E* out = reinterpret_cast<E*>(rows.row(int(y / f)));
             for (qint64 x = 0; x < plane.width; ++x)
-                dec.pixel(filtered.data(), x * f, buffer.data() + x * c);
-            plane.setData(planeRow(plane.width, int(y / f)), buffer.data(), rowBytes, format);
+                dec.pixel(filtered.data(), x * f, out + x * c);
             if (preview && y % t == 0) {
+                E* small = reinterpret_cast<E*>(previewRows->row(int(y / t)));
                 for (qint64 x = 0; x < preview->width; ++x)
-                    std::memcpy(previewBuffer.data() + x * c, buffer.data() + x * t * c, sizeof(E) * size_t(c));
-                preview->setData(planeRow(preview->width, int(y / t)), previewBuffer.data(), previewRowBytes,
-                                 format);
+                    std::memcpy(small + x * c, out + x * t * c, sizeof(E) * size_t(c));
             }
             stage.step();
         }
@@ -294,8 +299,7 @@ void PngFileStruct::writeRows(const PixelPlane& plane, bool alphaKept, int level
     const unsigned layout = (colorModel == 2 ? RGBLayout : GrayLayout) | (alphaKept ? AlphaBit : 0);
     const PixelFormat format(layout, ElementTraits<E>::code);
     const int c = format.count;
-    std::vector<E> row(size_t(plane.width) * size_t(c));
-    const unsigned rowBytes = unsigned(row.size() * sizeof(E));
+    const qint64 values = qint64(plane.width) * c;
     const auto put = [&](const E* data, qint64 values) {
         if constexpr (sizeof(E) == 2)
             WriteU16s(data, int(values));
@@ -303,25 +307,23 @@ void PngFileStruct::writeRows(const PixelPlane& plane, bool alphaKept, int level
             WriteBytes(data, int(values));
     };
     ProgressStage stage(progress, plane.height);
+    RowBand band(const_cast<PixelPlane&>(plane), format, false); // reads only
     if (!interlaceMethod) {
         for (int y = 0; y < plane.height; ++y) {
-            plane.getData(planeRow(plane.width, y), row.data(), rowBytes, format);
-            put(row.data(), qint64(row.size()));
+            put(reinterpret_cast<const E*>(band.row(y)), values);
             stage.step();
         }
     } else {
-        std::vector<E> packed(row.size());
+        std::vector<E> packed(static_cast<size_t>(values));
         for (const Pass& pass : kPasses) {
             const qint64 columns = passCount(plane.width, pass.xs, pass.dx);
             const qint64 rows = passCount(plane.height, pass.ys, pass.dy);
             if (columns == 0 || rows == 0)
                 continue;
             for (qint64 r = 0; r < rows; ++r) {
-                const int y = int(pass.ys + r * pass.dy);
-                plane.getData(planeRow(plane.width, y), row.data(), rowBytes, format);
+                const E* full = reinterpret_cast<const E*>(band.row(int(pass.ys + r * pass.dy)));
                 for (qint64 j = 0; j < columns; ++j)
-                    std::memcpy(packed.data() + j * c, row.data() + (pass.xs + j * pass.dx) * c,
-                                sizeof(E) * size_t(c));
+                    std::memcpy(packed.data() + j * c, full + (pass.xs + j * pass.dx) * c, sizeof(E) * size_t(c));
                 put(packed.data(), columns * c);
                 stage.step();
             }
