@@ -1,7 +1,7 @@
 #pragma once
-// Rows moved between an interleaved buffer and a plane a tile band (64 rows) at a time: a reader
-// or writer that goes row by row, upwards or downwards, touches each tile once per band instead of
-// once per row.
+// Rows moved between an interleaved buffer and a plane a band of whole tile rows at a time: a
+// reader or writer that goes row by row, upwards or downwards, touches each tile once per band
+// instead of once per row.
 #include "formats/FileFormatBase.h"
 
 #include <vector>
@@ -29,6 +29,7 @@ private:
     Qorva::DataStorage::PixelFormat format;
     bool write;
     size_t rowBytes;
+    int rowsPerBand;
     int band = -1;
     std::vector<unsigned char> buffer;
 };

@@ -135,10 +135,17 @@ bool PngFileStruct::ReadRow(unsigned char* row, qint64 n)
         return false;
     if (qint64(priorRowCopy.size()) < n)
         priorRowCopy.resize(size_t(n));
-    reversePngFilter(rowBuffer[0], rowBuffer.data() + 1, row, priorRowCopy.data(), size_t(n), samplesPerPixel);
-    if (cgbi)
+    // CgBI rows are filtered in their stored blue-green-red-alpha order: the previous row goes back
+    // to that order for the filter and the result comes out as red-green-blue-alpha.
+    const auto swapRedBlue = [&] {
         for (qint64 k = 0; 4 * k + 2 < n; ++k)
             std::swap(row[4 * k], row[4 * k + 2]);
+    };
+    if (cgbi)
+        swapRedBlue();
+    reversePngFilter(rowBuffer[0], rowBuffer.data() + 1, row, priorRowCopy.data(), size_t(n), samplesPerPixel);
+    if (cgbi)
+        swapRedBlue();
     return true;
 }
 
@@ -180,6 +187,8 @@ void PngFileStruct::decode(PixelPlane& plane, int f, PixelPlane* preview, int t,
     const PixelFormat format = plane.pixelFormat(rowMask);
     const int c = dec.c;
     const bool wide = bitDepth == 16;
+    // Whole samples stored as the plane takes them: the filtered row is the plane row.
+    const bool plainSamples = dec.mode == PngRowDecoder::Plain && bitDepth >= 8 && c == samplesPerPixel;
 
     std::vector<E> buffer(size_t(plane.width) * size_t(c));
     std::vector<E> previewBuffer(preview ? size_t(preview->width) * size_t(c) : 0);
@@ -204,8 +213,16 @@ void PngFileStruct::decode(PixelPlane& plane, int f, PixelPlane* preview, int t,
             if (y % f)
                 continue;
             E* out = reinterpret_cast<E*>(rows.row(int(y / f)));
-            for (qint64 x = 0; x < plane.width; ++x)
-                dec.pixel(filtered.data(), x * f, out + x * c);
+            if (plainSamples && f == 1) {
+                std::memcpy(out, filtered.data(), size_t(plane.width) * size_t(c) * sizeof(E));
+            } else if (plainSamples) {
+                const E* in = reinterpret_cast<const E*>(filtered.data());
+                for (qint64 x = 0; x < plane.width; ++x)
+                    std::memcpy(out + x * c, in + x * f * c, sizeof(E) * size_t(c));
+            } else {
+                for (qint64 x = 0; x < plane.width; ++x)
+                    dec.pixel(filtered.data(), x * f, out + x * c);
+            }
             if (preview && y % t == 0) {
                 E* small = reinterpret_cast<E*>(previewRows->row(int(y / t)));
                 for (qint64 x = 0; x < preview->width; ++x)
