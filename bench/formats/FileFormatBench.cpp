@@ -90,14 +90,19 @@ int main(int argc, char** argv)
     FileFormatManager registry;
     registry.SetSilent(true);
 
-    // "load <ext>": only repeated loads of that format, for a profiler.
-    if (argc == 3 && QByteArray(argv[1]) == "load") {
+    // "load <ext>" or "save <ext>": only repeated loads or saves of that format, for a profiler.
+    if (argc == 3) {
         const QString path = dir.filePath(QStringLiteral("profile.") + argv[2]);
+        const bool saving = QByteArray(argv[1]) == "save";
         registry.Save(registry.PrepareSave(path, plane, {}, QStringLiteral("Bench/FileOptions")), nullptr);
         Qorva::DataStorage::PixelPlane loaded;
         MetaDataHandle meta;
-        for (int i = 0; i < 10; ++i)
-            registry.Load(path, loaded, meta, nullptr, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            if (saving)
+                registry.Save(registry.PrepareSave(path, plane, {}, QStringLiteral("Bench/FileOptions")), nullptr);
+            else
+                registry.Load(path, loaded, meta, nullptr, nullptr);
+        }
         return 0;
     }
 
