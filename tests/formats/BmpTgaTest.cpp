@@ -553,7 +553,12 @@ TEST(PaletteFiles, AreSavedAsRgb)
     FileFormatTGA tga;
     for (FileFormatBase* f : std::initializer_list<FileFormatBase*>{&bmp, &tga, &pngFormat}) {
         PixelPlane back;
-        ASSERT_TRUE(loadBytes(*f, saveBytes(*f, plane), back)) << f->DefaultExtension();
+        // Settings left by other tests must not pack the TGA into 5 bits per channel.
+        const QByteArray file = saveBytes(*f, plane, [](FileSaveOptionsBase& o) {
+            if (auto* t = dynamic_cast<FileSaveOptionsTGA*>(&o))
+                t->packed = false;
+        });
+        ASSERT_TRUE(loadBytes(*f, file, back)) << f->DefaultExtension();
         EXPECT_EQ(back.channelMask(0x1ffe), RGBLayout) << f->DefaultExtension();
         EXPECT_EQ(pixelsOf<quint8>(back, RGBLayout), rgb) << f->DefaultExtension();
     }

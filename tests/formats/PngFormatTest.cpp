@@ -547,6 +547,25 @@ TEST(PngWrite, ProfileIsKeptOrTheWorkingOneWritten)
     EXPECT_TRUE(chunkTypes(dropped).contains("iCCP"));
 }
 
+TEST(PngWrite, KeptAlphaWithoutAnAlphaChannelWritesItOpaque)
+{
+    appStore();
+    FileFormatPNG png;
+    const PixelPlane plane = gradient(RGBLayout, -1, 5, 3);
+    SaveOptionsPtr options = png.CreateSaveOptions(2, -1, plane.size(), CapAlpha, 0, QString());
+    png.SetSaveData(options, plane, ProfileHandle(), MetaDataHandle());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    options->device = &buffer;
+    ASSERT_TRUE(png.Save(options, nullptr)) << png.lastError.toStdString();
+    EXPECT_EQ(chunkData(bytes, "IHDR").at(9), char(6));
+    PixelPlane back;
+    ASSERT_TRUE(loadBytes(png, bytes, back)) << png.lastError.toStdString();
+    EXPECT_EQ(pixelsOf<quint8>(back, RGBLayout), pixelsOf<quint8>(plane, RGBLayout));
+    EXPECT_EQ(pixelsOf<quint8>(back, AlphaBit), std::vector<quint8>(15, 255));
+}
+
 TEST(PngWrite, UnsupportedLayoutsWriteNothing)
 {
     appStore();
