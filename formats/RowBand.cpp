@@ -26,7 +26,18 @@ RowBand::RowBand(PixelPlane& plane_, const Qorva::DataStorage::PixelFormat& form
         b.bytes.resize(bytes);
 }
 
-RowBand::~RowBand() { flush(); }
+RowBand::~RowBand()
+{
+    // Nothing leaves a destructor: a transfer that fails here (only a thread that cannot start)
+    // leaves the band as it was.
+    try {
+        flush();
+    } catch (const std::exception& e) {
+        qCWarning(lcFileFormat(), "row band transfer failed: %s", e.what());
+    } catch (...) {
+        qCWarning(lcFileFormat(), "row band transfer failed");
+    }
+}
 
 Qorva::DataStorage::RectT<int> RowBand::rowsOf(int band) const
 {
