@@ -38,16 +38,20 @@ void decodeRows(const RowDecodeJob& job, PixelPlane& plane, int f, PixelPlane* p
         previewRows.emplace(*preview, format, true);
     const int outRows = plane.height;
     ProgressStage stage(progress, outRows);
-    const auto read = [&](bool last) {
-        if (job.readRow(fileRow.data()) < job.fileRowBytes && !last)
+    // Rows stored exactly as the row format are read straight into the plane's band.
+    const bool direct = !job.convert && f == 1 && job.fileRowBytes == qint64(plane.width) * bpp;
+    const auto read = [&](unsigned char* into, bool last) {
+        if (job.readRow(into) < job.fileRowBytes && !last)
             throwFileFormatError("Read error!");
     };
     for (int k = 0; k < outRows; ++k) {
         const bool last = k == outRows - 1;
-        read(last);
         const int y = job.topDown ? k : outRows - 1 - k;
         unsigned char* out = rows.row(y);
-        if (job.convert) {
+        read(direct ? out : fileRow.data(), last);
+        if (direct) {
+            // already in place
+        } else if (job.convert) {
             job.convert(fileRow.data(), out, plane.width, f);
         } else if (f == 1) {
             std::memcpy(out, fileRow.data(), size_t(plane.width) * size_t(bpp));
@@ -63,7 +67,7 @@ void decodeRows(const RowDecodeJob& job, PixelPlane& plane, int f, PixelPlane* p
         }
         if (!last)
             for (int skip = 1; skip < f; ++skip)
-                read(false);
+                read(fileRow.data(), false);
         stage.step();
     }
 }

@@ -435,17 +435,22 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, ProgressData* progress)
         for (int k = 0; k < plane.height; ++k) {
             const int y = o->flipped ? k : plane.height - 1 - k;
             const unsigned char* pixels = rows.row(y);
+            // Rows that need no padding go out straight from the band (run-length rows take the
+            // pixels alone).
+            const unsigned char* out = pixels;
             if (widen) {
                 for (qint64 x = 0; x < plane.width; ++x) {
-                    unsigned char* out = row.data() + x * c;
-                    out[0] = out[1] = out[2] = pixels[2 * x];
+                    unsigned char* o = row.data() + x * c;
+                    o[0] = o[1] = o[2] = pixels[2 * x];
                     if (c == 4)
-                        out[3] = pixels[2 * x + 1];
+                        o[3] = pixels[2 * x + 1];
                 }
-            } else {
+                out = row.data();
+            } else if (dataBytes != stride && !compress) {
                 std::memcpy(row.data(), pixels, size_t(dataBytes));
+                out = row.data();
             }
-            written += compress ? bmp.WriteBytes(row.data(), int(plane.width)) : bmp.WriteBytes(row.data(), int(stride));
+            written += compress ? bmp.WriteBytes(out, int(plane.width)) : bmp.WriteBytes(out, int(stride));
             stage.step();
         }
         bmp.bfSize = quint32(bmp.bfOffBits + written);
