@@ -3,6 +3,7 @@
 #include "app/ISettings.h"
 #include "app/Locations.h"
 #include "app/Product.h"
+#include "storage/CpuFeatures.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -436,20 +437,9 @@ QString cpuText()
         std::string out = cores == logical
             ? fmt::format("{:s}, cores: {:d}, Instructions Set:", cpuName, cores)
             : fmt::format("{:s}, cores: {:d} [{:d}], Instructions Set:", cpuName, cores, logical);
-#if CPUINFO_ARCH_X86 || CPUINFO_ARCH_X86_64
-        if (cpuinfo_has_x86_avx2())
-            out += " AVX2";
-        else if (cpuinfo_has_x86_avx())
-            out += " AVX";
-        else if (cpuinfo_has_x86_sse4_2())
-            out += " SSE4.2";
-        else if (cpuinfo_has_x86_sse4_1())
-            out += " SSE4.1";
-        else if (cpuinfo_has_x86_sse3())
-            out += " SSE3";
-        else
-            out += " SSE2";
-#endif
+        // The instruction set comes from the one features object the kernels choose their paths by.
+        out += " ";
+        out += Qorva::DataStorage::cpuFeatures().widestSetName();
         return QString::fromStdString(out);
     }();
     return text;

@@ -63,8 +63,8 @@ bool HushwrightFilter::autoNoiseLevels(const Rect& sampleIn, const Plane& image,
     Plane copy;
     const Plane* samplePlane = &image;
     if (!(sample == image.bounds())) {
-        copy = Plane(image.pixelFormat(0x7FFFFFFEu), QSize(sample.width(), sample.height()), image.profile);
-        copy.copyRect(image, 0x7FFFFFFEu, sample, {0, 0});
+        copy = Plane(image.pixelFormat(AllChannelsMask), QSize(sample.width(), sample.height()), image.profile);
+        copy.copyRect(image, AllChannelsMask, sample, {0, 0});
         samplePlane = &copy;
     }
     if (progress)

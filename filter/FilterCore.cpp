@@ -1,5 +1,7 @@
 #include "filter/FilterPasses.h"
+#include "filter/FilterLog.h"
 #include "filter/HushwrightFilter.h"
+#include "storage/MemoryRelease.h"
 
 #include <QDebug>
 
@@ -21,7 +23,7 @@ Rect grownBy(const Rect& r, int g, const Rect& bounds)
 
 bool sameLayout(const Plane& a, const Plane& b)
 {
-    return a.size() == b.size() && a.pixelFormat(0x7FFFFFFEu) == b.pixelFormat(0x7FFFFFFEu);
+    return a.size() == b.size() && a.pixelFormat(AllChannelsMask) == b.pixelFormat(AllChannelsMask);
 }
 
 void setWeight(ProgressData* progress, double w)
@@ -41,6 +43,11 @@ bool HushwrightFilter::FilterCore(HushwrightCache& cache, const FltOption& optIn
                                   Plane& dst, Progress* progress)
 {
     ProgressStage stage(progress);
+    // However the run ends, the memory its worker threads freed goes back to the system.
+    struct GiveBackAtEnd
+    {
+        ~GiveBackAtEnd() { giveBackFreeMemory(); }
+    } giveBack;
     const FltOption opt = clampedOption(optIn);
     const s_denoiseFilter& f = opt.denoise;
     const bool v7 = opt.oldAlgorithm;
@@ -99,10 +106,10 @@ bool HushwrightFilter::FilterCore(HushwrightCache& cache, const FltOption& optIn
 
     const auto t1 = Clock::now();
     if (!medianOk) {
-        qWarning("exec makeMedian_v%s()\n", v7 ? "7" : "10");
+        qCWarning(logCategoryFilter, "exec makeMedian_v%s()\n", v7 ? "7" : "10");
         if (!sameLayout(cache.median1, cache.lcc) || !sameLayout(cache.median2, cache.lcc)) {
-            Plane m1(cache.lcc.pixelFormat(0x7FFFFFFEu), cache.lcc.size(), {});
-            Plane m2(cache.lcc.pixelFormat(0x7FFFFFFEu), cache.lcc.size(), {});
+            Plane m1(cache.lcc.pixelFormat(AllChannelsMask), cache.lcc.size(), {});
+            Plane m2(cache.lcc.pixelFormat(AllChannelsMask), cache.lcc.size(), {});
             cache.median1.swap(m1);
             cache.median2.swap(m2);
         }
@@ -120,7 +127,7 @@ bool HushwrightFilter::FilterCore(HushwrightCache& cache, const FltOption& optIn
     const auto t2 = Clock::now();
     if (!denoisedOk) {
         if (!sameLayout(cache.denoised, cache.lcc)) {
-            Plane d(cache.lcc.pixelFormat(0x7FFFFFFEu), cache.lcc.size(), {});
+            Plane d(cache.lcc.pixelFormat(AllChannelsMask), cache.lcc.size(), {});
             cache.denoised.swap(d);
         }
         cache.denoisedParams = s_denoiseFilter::zero();
@@ -137,11 +144,11 @@ bool HushwrightFilter::FilterCore(HushwrightCache& cache, const FltOption& optIn
     if (!MixAndSharp(opt.fade, opt.sharp, rect, cache.lcc, cache.denoised, dst, progress) || isCancelled(progress))
         return false;
     const auto t4 = Clock::now();
-    qCritical().noquote() << "Old:" << (v7 ? "true" : "false") << "Lcc:" << msBetween(t0, t1) << "ms;"
+    qCCritical(logCategoryFilter).noquote() << "Old:" << (v7 ? "true" : "false") << "Lcc:" << msBetween(t0, t1) << "ms;"
                           << "Median:" << msBetween(t1, t2) << "ms;" << "Denoise:" << msBetween(t2, t3) << "ms;"
                           << "Sharp:" << msBetween(t3, t4) << "ms;" << "Total:" << msBetween(t0, t4) << "ms;";
 
-    constexpr int alpha = 13;
+    constexpr int alpha = ChannelAlpha;
     if (&src != &dst && src.hasChannel(alpha) && dst.hasChannel(alpha)) {
         const PointT<int> at = dst.size() == src.size() ? PointT<int>{rect.x1, rect.y1} : PointT<int>{0, 0};
         dst.copyRect(src, 1u << alpha, rect, at);

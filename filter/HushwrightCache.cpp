@@ -1,11 +1,13 @@
 #include "filter/HushwrightCache.h"
 
-#include <QDebug>
+#include "filter/FilterLog.h"
+#include "storage/MemoryRelease.h"
 
 HushwrightCache::~HushwrightCache()
 {
-    qDebug("HushwrightCache() exec\n");
+    qCDebug(Qorva::HushwrightFilterDetail::logCategoryFilter, "HushwrightCache() exec\n");
     clear();
+    Qorva::DataStorage::giveBackFreeMemory();
 }
 
 void HushwrightCache::clear()

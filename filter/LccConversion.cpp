@@ -9,6 +9,7 @@
 
 namespace Qorva {
 
+using DataStorage::AllChannelsMask;
 using DataStorage::DataChannel;
 using DataStorage::PixelFormat;
 using DataStorage::PixelPlane;
@@ -250,7 +251,7 @@ bool HushwrightFilter::convertToLcc(const Rect& rect, const Plane& color, Plane&
     const PixelFormat format(ids, DataStorage::ElementFloat);
     // A plane of another size is replaced too: the image it was made for is gone.
     if (lcc.width <= 0 || lcc.height <= 0 || !(lcc.size() == color.size())
-        || !(lcc.pixelFormat(0x7FFFFFFEu) == format))
+        || !(lcc.pixelFormat(AllChannelsMask) == format))
         lcc = PixelPlane(format, color.size(), {});
     if (rect.isEmpty())
         return !(progress && progress->isCancelled());
@@ -283,8 +284,8 @@ bool HushwrightFilter::convertFromLcc(const Rect& rect, const Plane& lcc, Plane&
     Rect area = rect;
     PixelPlane temp;
     if (!(dst.size() == lcc.size())) {
-        temp = PixelPlane(lcc.pixelFormat(0x7FFFFFFEu), dst.size(), {});
-        temp.copyRect(lcc, 0x7FFFFFFEu, rect, {0, 0});
+        temp = PixelPlane(lcc.pixelFormat(AllChannelsMask), dst.size(), {});
+        temp.copyRect(lcc, AllChannelsMask, rect, {0, 0});
         from = &temp;
         area = dst.bounds();
     }

@@ -1,5 +1,7 @@
 #include "filter/MedianNetwork.h"
 
+#include "storage/CpuFeatures.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -108,11 +110,38 @@ template <typename I>
 
 } // namespace
 
+namespace {
+
 template <typename I>
-__attribute__((target_clones("avx2", "default"))) void medianRowsByNetwork(int r, int w, const I* in, I* out,
-                                                                           int y0, int y1)
+void networkRowsBaseline(int r, int w, const I* in, I* out, int y0, int y1)
 {
     networkRows<I>(r, w, in, out, y0, y1);
+}
+
+#if defined(__x86_64__)
+template <typename I>
+__attribute__((target("avx2"))) void networkRowsAvx2(int r, int w, const I* in, I* out, int y0, int y1)
+{
+    networkRows<I>(r, w, in, out, y0, y1);
+}
+#endif
+
+} // namespace
+
+// The AVX2 build of the same loops where the processor has it, chosen once from the processor's
+// features (a plain function pointer, so that nothing runs before main).
+template <typename I>
+void medianRowsByNetwork(int r, int w, const I* in, I* out, int y0, int y1)
+{
+    using Rows = void (*)(int, int, const I*, I*, int, int);
+    static const Rows rows = [] {
+#if defined(__x86_64__)
+        if (Qorva::DataStorage::cpuFeatures().avx2)
+            return Rows(&networkRowsAvx2<I>);
+#endif
+        return Rows(&networkRowsBaseline<I>);
+    }();
+    rows(r, w, in, out, y0, y1);
 }
 
 template void medianRowsByNetwork<std::uint8_t>(int, int, const std::uint8_t*, std::uint8_t*, int, int);

@@ -148,7 +148,7 @@ bool HushwrightFilter::OnlySharp(const s_denoiseSharp& sharpIn, const Rect& rect
     const s_denoiseSharp sharp = clampedSharp(sharpIn);
     if (!sharp.active()) {
         if (&src != &dst)
-            dst.copyRect(src, dst.channelMask(0x7FFFFFFEu), rect, placement(dst, src, rect));
+            dst.copyRect(src, dst.channelMask(AllChannelsMask), rect, placement(dst, src, rect));
         return true;
     }
     ProgressWeights pw;

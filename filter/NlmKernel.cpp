@@ -1,5 +1,7 @@
 #include "filter/NlmKernel.h"
 
+#include "storage/CpuFeatures.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -300,11 +302,10 @@ __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx2,fma"))) void rows
 int detectNlmPath()
 {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw")
-        && __builtin_cpu_supports("avx512vl"))
+    const auto& cpu = Qorva::DataStorage::cpuFeatures();
+    if (cpu.hasAvx512())
         return NlmAvx512;
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    if (cpu.hasAvx2Fma())
         return NlmAvx2;
 #endif
     return NlmBaseline;

@@ -1,6 +1,7 @@
 #include "nn/NoiseCacheAI.h"
 
 #include "app/DialogHost.h"
+#include "nn/FrameworkApi.h"
 #include "nn/ManagerCore.h"
 #include "nn/ModelTable.h"
 
@@ -96,7 +97,7 @@ void NoiseCacheAI::swap(NoiseCacheAI& other)
 
 void NoiseCacheAI::reportFailure(const std::string& text, QString* error) const
 {
-    qCritical("NN::ManagerCore::instance()->run() failed: %s\n", text.c_str());
+    qCCritical(NN::logCategory, "NN::ManagerCore::instance()->run() failed: %s\n", text.c_str());
     if (error) {
         *error = QStringLiteral("run_nn failed (%1)").arg(QString::fromStdString(text));
         return;
@@ -113,7 +114,7 @@ bool NoiseCacheAI::RunNN(const DataStorage::PixelPlane& source, TileRecord& reco
     const int row = static_cast<int>(index >> 32);
     const RectT<int>& nn = record.nn;
     const RectT<int>& set = record.set;
-    qDebug("NoiseCacheAI::RunNN, src [%dx%d] tile %d:%d nn[%d,%d,%d,%d] set[%d,%d,%d,%d]\n", source.width,
+    qCDebug(NN::logCategory, "NoiseCacheAI::RunNN, src [%dx%d] tile %d:%d nn[%d,%d,%d,%d] set[%d,%d,%d,%d]\n", source.width,
            source.height, column, row, nn.x1, nn.y1, nn.x2, nn.y2, set.x1, set.y1, set.x2, set.y2);
 
     // The tile with its mirrored margin, widened to multiples of 16 and made square.
@@ -121,7 +122,7 @@ bool NoiseCacheAI::RunNN(const DataStorage::PixelPlane& source, TileRecord& reco
     mr.x2 = mr.x1 + roundUp16(mr.width());
     mr.y2 = mr.y1 + roundUp16(mr.height());
     if (mr.width() > tile + 2 * MirrorSize || mr.height() > tile + 2 * MirrorSize) {
-        qCritical("NoiseCacheAI::RunNN(), mr size %dx%d, TileSize = %d, MirrorSize = %d\n", mr.width(), mr.height(),
+        qCCritical(NN::logCategory, "NoiseCacheAI::RunNN(), mr size %dx%d, TileSize = %d, MirrorSize = %d\n", mr.width(), mr.height(),
                   tile, MirrorSize);
         return false;
     }
@@ -131,7 +132,7 @@ bool NoiseCacheAI::RunNN(const DataStorage::PixelPlane& source, TileRecord& reco
 
     const RectT<int> read = RectT<int>::intersected(mr, {0, 0, source.width, source.height});
     if (read.isEmpty()) {
-        qCritical("NoiseCacheAI::RunNN(), tile %d:%d lies outside the %dx%d source\n", column, row, source.width,
+        qCCritical(NN::logCategory, "NoiseCacheAI::RunNN(), tile %d:%d lies outside the %dx%d source\n", column, row, source.width,
                   source.height);
         return false;
     }
@@ -142,7 +143,7 @@ bool NoiseCacheAI::RunNN(const DataStorage::PixelPlane& source, TileRecord& reco
                    pixelFormat());
     static std::once_flag tempPathLogged;
     std::call_once(tempPathLogged, [] {
-        qWarning("Temp path = %s", qPrintable(QStandardPaths::writableLocation(QStandardPaths::TempLocation)));
+        qCWarning(NN::logCategory, "Temp path = %s", qPrintable(QStandardPaths::writableLocation(QStandardPaths::TempLocation)));
     });
     mirrorFill(input.data(), side, Channels, {left, top, left + read.width(), top + read.height()});
 

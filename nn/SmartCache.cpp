@@ -1,4 +1,5 @@
 #include "nn/SmartCache.h"
+#include "nn/FrameworkApi.h"
 
 #include <QDebug>
 
@@ -111,7 +112,7 @@ bool SmartCache::StartTileProcess(const DataStorage::PixelPlane& source, const D
     Detail::RectT<int> clipped = rect;
     clipped.intersect(image);
     const TileRange range = tilesFor(clipped);
-    qDebug("StartTileProcess [%d,%d, %d,%d] - tiles [%d,%d, %d,%d] from %dx%d, tile_step %d\n", rect.x1, rect.y1,
+    qCDebug(NN::logCategory, "StartTileProcess [%d,%d, %d,%d] - tiles [%d,%d, %d,%d] from %dx%d, tile_step %d\n", rect.x1, rect.y1,
            rect.x2, rect.y2, range.c0, range.r0, range.c1, range.r1, tilesX, tilesY, step);
     const int columns = range.c1 - range.c0;
     const int rows = range.r1 - range.r0;
@@ -126,7 +127,7 @@ bool SmartCache::StartTileProcess(const DataStorage::PixelPlane& source, const D
             TileRecord& record =
                 tiles[static_cast<std::size_t>(r) * static_cast<std::size_t>(tilesX) + static_cast<std::size_t>(c)];
             if (record.done) {
-                qDebug("tile %d:%d - cached\n", c, r);
+                qCDebug(NN::logCategory, "tile %d:%d - cached\n", c, r);
                 if (progress)
                     progress->step();
                 continue;
@@ -134,7 +135,7 @@ bool SmartCache::StartTileProcess(const DataStorage::PixelPlane& source, const D
             const std::uint64_t index = (static_cast<std::uint64_t>(r) << 32) | static_cast<std::uint32_t>(c);
             if (ProcessTile(source, record, index, error)) {
                 record.done = 1;
-                qDebug("tile %d:%d - got result\n", c, r);
+                qCDebug(NN::logCategory, "tile %d:%d - got result\n", c, r);
                 if (progress) {
                     if (progress->isCancelled())
                         return false;
@@ -142,7 +143,7 @@ bool SmartCache::StartTileProcess(const DataStorage::PixelPlane& source, const D
                 }
                 continue;
             }
-            qDebug("tile %d:%d - ERROR\n", c, r);
+            qCDebug(NN::logCategory, "tile %d:%d - ERROR\n", c, r);
             allDone = false;
             if (progress) {
                 progress->cancel();

@@ -40,7 +40,7 @@ struct BlurSigma
 // 8-bit results are rounded and clamped to 0..255; clampFloat is handed to float stores.
 void gaussianBlurBuffer(const std::uint8_t* src, int srcStride, std::uint8_t* dst, int dstStride, int channels,
                         const char* channelFlags, float* scratch, GaussWorkspace& workspace, BlurSigma sigma,
-                        const Detail::RectT<int>& rect, const QSize& size, ProgressData* progress, bool clampFloat,
+                        const Qorva::Detail::RectT<int>& rect, const QSize& size, ProgressData* progress, bool clampFloat,
                         int alphaIndex);
 
 } // namespace Qorva::DataStorage

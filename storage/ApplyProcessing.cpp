@@ -154,7 +154,7 @@ private:
                 isUniform = ch != &dst && uniform[i];
             } else {
                 readers[i] = DataChannel::TileReadOnly(ch, tile);
-                isUniform = readers[i].tile && readers[i].tile->checkState() != 0;
+                isUniform = readers[i].tile && readers[i].tile->checkState() != TileState::Ordinary;
             }
             uniform[i] = isUniform;
             pointers[i] = static_cast<const unsigned char*>(readers[i].data) +

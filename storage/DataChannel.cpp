@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -59,7 +60,51 @@ bool convertible(int dstType, int srcType)
            || (isStandardElementType(dstType) && isStandardElementType(srcType));
 }
 
+// An owner reference or a reader hold on a tile, dropped on leaving scope (outside any slot lock:
+// the drop may free the tile).
+struct DropOwner
+{
+    void operator()(Tile* t) const { t->releaseOwner(); }
+};
+struct DropReader
+{
+    void operator()(Tile* t) const { t->release(0); }
+};
+using OwnerRef = std::unique_ptr<Tile, DropOwner>;
+using ReaderHold = std::unique_ptr<Tile, DropReader>;
+
 } // namespace
+
+// The slot lock of one channel, or of two in address order, for a scope.
+class DataChannel::SlotGuard
+{
+public:
+    explicit SlotGuard(const DataChannel& a) : first(&a) { a.lockSlots(); }
+    SlotGuard(const DataChannel& a, const DataChannel& b)
+    {
+        if (&a == &b) {
+            first = &a;
+        } else {
+            first = &a < &b ? &a : &b;
+            second = &a < &b ? &b : &a;
+        }
+        first->lockSlots();
+        if (second)
+            second->lockSlots();
+    }
+    ~SlotGuard()
+    {
+        if (second)
+            second->unlockSlots();
+        first->unlockSlots();
+    }
+    SlotGuard(const SlotGuard&) = delete;
+    SlotGuard& operator=(const SlotGuard&) = delete;
+
+private:
+    const DataChannel* first = nullptr;
+    const DataChannel* second = nullptr;
+};
 
 // ---- construction ----
 
@@ -91,35 +136,46 @@ DataChannel::DataChannel(const QSize& size, int t)
     }
 }
 
+// Takes the shape and shares every tile of other, as it is at one moment.
 void DataChannel::shareAllFrom(const DataChannel& other)
 {
-    other.lockSlots();
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        other.resolveSlot(int(i));
-        tiles[i] = other.tiles[i];
-        tiles[i]->addOwner();
+    for (int i = 0; other.resolveSlot(i); ++i) {
     }
-    other.unlockSlots();
+    SlotGuard guard(other);
+    type = other.type;
+    elementSize = other.elementSize;
+    width = other.width;
+    height = other.height;
+    tilesX = other.tilesX;
+    tilesY = other.tilesY;
+    tiles = other.tiles;
+    for (Tile* t : tiles)
+        t->addOwner();
 }
 
-DataChannel::DataChannel(const DataChannel& other)
-    : RefCounted(other), Tagged(other), type(other.type), elementSize(other.elementSize), width(other.width),
-      height(other.height), tilesX(other.tilesX), tilesY(other.tilesY), tiles(other.tiles.size(), nullptr)
+DataChannel::DataChannel(const DataChannel& other) : RefCounted(other), Tagged(other)
 {
     shareAllFrom(other);
 }
 
 DataChannel::DataChannel(const DataChannel& src, int t)
 {
-    initGrid(src.width, src.height, t);
-    if (tiles.empty())
-        return;
-    if (t == src.type) {
+    QSize srcSize;
+    int srcType = -1;
+    {
+        SlotGuard guard(src);
+        srcSize = src.size();
+        srcType = src.type;
+    }
+    if (t == srcType) {
         shareAllFrom(src);
         return;
     }
+    initGrid(srcSize.width(), srcSize.height(), t);
+    if (tiles.empty())
+        return;
     // A pair that cannot be converted gives an all-zero channel rather than unwritten tiles.
-    if (!convertible(t, src.type)) {
+    if (!convertible(t, srcType)) {
         convertMemory(nullptr, nullptr, t, src.type, 0);
         fillTile(0, nullptr);
         for (std::size_t i = 1; i < tiles.size(); ++i) {
@@ -128,33 +184,39 @@ DataChannel::DataChannel(const DataChannel& src, int t)
         }
         return;
     }
-    std::vector<unsigned char> srcValue(std::size_t(src.elementSize));
+    std::vector<unsigned char> srcValue(std::size_t(elementSizeOf(srcType)));
     std::vector<unsigned char> dstValue(static_cast<std::size_t>(elementSize));
     for (int i = 0; i < int(tiles.size()); ++i) {
-        src.lockSlots();
         src.resolveSlot(i);
-        Tile* s = src.tiles[std::size_t(i)];
-        const bool uniform = s->checkState() != 0;
-        if (uniform)
-            s->value(srcValue.data());
-        src.unlockSlots();
+        ReaderHold from;
+        bool uniform = false;
+        {
+            SlotGuard guard(src);
+            if (src.type != srcType || !src.tileInRange(i))
+                throw std::runtime_error("DataChannel: the source channel changed during the conversion");
+            Tile* s = src.tiles[std::size_t(i)];
+            uniform = s->checkState() != TileState::Ordinary;
+            if (uniform)
+                s->value(srcValue.data());
+            s->acquire(0);
+            from.reset(s);
+        }
         if (uniform) {
-            convertMemory(dstValue.data(), srcValue.data(), type, src.type, 1);
+            convertMemory(dstValue.data(), srcValue.data(), type, srcType, 1);
             Tile* shared = nullptr;
             uniformTileFor(&shared, elementSize, dstValue.data());
-            lockSlots();
+            SlotGuard guard(*this);
             tiles[std::size_t(i)] = shared;
-            unlockSlots();
             continue;
         }
         Tile* fresh = new Tile(elementSize);
         fresh->addOwner();
-        lockSlots();
-        tiles[std::size_t(i)] = fresh;
-        unlockSlots();
-        TileReadOnly from(&src, i);
+        {
+            SlotGuard guard(*this);
+            tiles[std::size_t(i)] = fresh;
+        }
         TileReadWrite to(this, i, false);
-        convertMemory(to.data, from.data, type, src.type, TileElements);
+        convertMemory(to.data, from->data, type, srcType, TileElements);
     }
 }
 
@@ -190,25 +252,36 @@ void DataChannel::unlockSlots() const
     lock.store(0, std::memory_order_release);
 }
 
-// Two channels are always locked in address order.
-void DataChannel::lockPair(const DataChannel& a, const DataChannel& b)
+bool DataChannel::resolveSlot(int i) const
 {
-    if (&a == &b) {
-        a.lockSlots();
-    } else if (&a < &b) {
-        a.lockSlots();
-        b.lockSlots();
-    } else {
-        b.lockSlots();
-        a.lockSlots();
+    ReaderHold held;
+    {
+        SlotGuard guard(*this);
+        if (!tileInRange(i))
+            return false;
+        Tile* t = tiles[std::size_t(i)];
+        if (t->currentState() != TileState::Unresolved)
+            return true;
+        t->acquire(0);
+        held.reset(t);
     }
-}
-
-void DataChannel::resolveSlot(int i) const
-{
-    Tile*& slot = const_cast<Tile*&>(tiles[std::size_t(i)]);
-    if (slot->checkState() == 3)
-        uniformTile(&slot, elementSize);
+    if (held->checkState() != TileState::FoundUniform)
+        return true;
+    OwnerRef shared(sharedUniformTile(held.get()));
+    if (shared.get() == held.get())
+        return true; // the tile itself now stands for its value
+    OwnerRef dropped;
+    {
+        SlotGuard guard(*this);
+        if (!tileInRange(i))
+            return false;
+        Tile*& slot = const_cast<Tile*&>(tiles[std::size_t(i)]);
+        if (slot == held.get()) {
+            dropped.reset(slot);
+            slot = shared.release();
+        }
+    }
+    return true;
 }
 
 void DataChannel::checkTile(int tile) const
@@ -221,7 +294,7 @@ void DataChannel::swap(DataChannel& other)
 {
     if (&other == this)
         return;
-    lockPair(*this, other);
+    SlotGuard guard(*this, other);
     std::swap(type, other.type);
     std::swap(elementSize, other.elementSize);
     std::swap(width, other.width);
@@ -229,29 +302,33 @@ void DataChannel::swap(DataChannel& other)
     std::swap(tilesX, other.tilesX);
     std::swap(tilesY, other.tilesY);
     tiles.swap(other.tiles);
-    other.unlockSlots();
-    unlockSlots();
 }
 
 void DataChannel::resize(const QSize& size, bool keepContent)
 {
-    DataChannel fresh(size, type);
+    int currentType = -1;
+    {
+        SlotGuard guard(*this);
+        currentType = type;
+    }
+    DataChannel fresh(size, currentType);
     if (keepContent) {
-        lockSlots();
+        for (int i = 0; resolveSlot(i); ++i) {
+        }
+        std::vector<OwnerRef> replaced;
+        replaced.reserve(fresh.tiles.size());
+        SlotGuard guard(*this);
         const int rows = std::min(tilesY, fresh.tilesY);
         const int columns = std::min(tilesX, fresh.tilesX);
         for (int i = 0; i < rows; ++i) {
             for (int j = 0; j < columns; ++j) {
-                const int from = j + i * tilesX;
-                resolveSlot(from);
-                Tile* t = tiles[std::size_t(from)];
+                Tile* t = tiles[std::size_t(j + i * tilesX)];
                 t->addOwner();
                 Tile*& slot = fresh.tiles[std::size_t(j + i * fresh.tilesX)];
-                slot->releaseOwner();
+                replaced.emplace_back(slot); // released after the guard
                 slot = t;
             }
         }
-        unlockSlots();
     }
     swap(fresh);
 }
@@ -260,52 +337,59 @@ void DataChannel::resize(const QSize& size, bool keepContent)
 
 void DataChannel::fillTile(int tile, const void* value)
 {
-    checkTile(tile);
-    Tile* shared = nullptr;
-    uniformTileFor(&shared, elementSize, value);
-    lockSlots();
-    Tile* old = tiles[std::size_t(tile)];
-    tiles[std::size_t(tile)] = shared;
-    unlockSlots();
-    if (old)
-        old->releaseOwner();
+    for (;;) {
+        int es = 0;
+        {
+            SlotGuard guard(*this);
+            checkTile(tile);
+            es = elementSize;
+        }
+        Tile* fresh = nullptr;
+        uniformTileFor(&fresh, es, value);
+        OwnerRef shared(fresh);
+        OwnerRef old;
+        {
+            SlotGuard guard(*this);
+            checkTile(tile);
+            if (elementSize != es)
+                continue; // swapped with a channel of another element type meanwhile
+            old.reset(tiles[std::size_t(tile)]);
+            tiles[std::size_t(tile)] = shared.release();
+        }
+        return;
+    }
 }
 
 void DataChannel::copyTile(int tile, const DataChannel& src, int srcTile)
 {
+    src.resolveSlot(srcTile);
+    OwnerRef old;
+    SlotGuard guard(*this, src);
     checkTile(tile);
     src.checkTile(srcTile);
-    lockPair(*this, src);
-    src.resolveSlot(srcTile);
     Tile* shared = src.tiles[std::size_t(srcTile)];
-    Tile* old = tiles[std::size_t(tile)];
-    if (shared != old) {
+    Tile*& slot = tiles[std::size_t(tile)];
+    if (shared != slot) {
         shared->addOwner();
-        tiles[std::size_t(tile)] = shared;
-        old->releaseOwner();
+        old.reset(slot);
+        slot = shared;
     }
-    if (&src != this)
-        src.unlockSlots();
-    unlockSlots();
 }
 
 void DataChannel::tileValue(int tile, void* out) const
 {
-    checkTile(tile);
-    lockSlots();
     resolveSlot(tile);
+    SlotGuard guard(*this);
+    checkTile(tile);
     tiles[std::size_t(tile)]->value(out);
-    unlockSlots();
 }
 
 bool DataChannel::isTileUniform(int tile) const
 {
-    checkTile(tile);
-    lockSlots();
     resolveSlot(tile);
-    const bool uniform = tiles[std::size_t(tile)]->checkState() != 0;
-    unlockSlots();
-    return uniform;
+    SlotGuard guard(*this);
+    checkTile(tile);
+    return tiles[std::size_t(tile)]->checkState() != TileState::Ordinary;
 }
 
 Tile* DataChannel::tileAt(int index) const
@@ -334,13 +418,13 @@ DataChannel::TileReadOnly::TileReadOnly(const DataChannel* ch, int tileNumber) :
 void DataChannel::TileReadOnly::open(int tileNumber)
 {
     forget();
-    if (!channel || !channel->tileInRange(tileNumber))
+    if (!channel || !channel->resolveSlot(tileNumber))
         return;
-    channel->lockSlots();
-    channel->resolveSlot(tileNumber);
+    SlotGuard guard(*channel);
+    if (!channel->tileInRange(tileNumber))
+        return;
     tile = channel->tiles[std::size_t(tileNumber)];
     tile->acquire(Mode);
-    channel->unlockSlots();
     data = tile->data;
     tNum_ = tileNumber;
 }
@@ -364,30 +448,49 @@ DataChannel::TileReadWrite::TileReadWrite(DataChannel* ch, int tileNumber, bool 
     open(tileNumber);
 }
 
-// Copy-on-write: a tile that has other owners is replaced in the slot by a private copy.
+// Copy-on-write: a tile that has other owners is replaced in the slot by a private copy. The copy is
+// made outside the slot lock from a held source and goes in only if the slot still holds that source;
+// otherwise the slot is looked at again.
 void DataChannel::TileReadWrite::open(int tileNumber)
 {
     forget();
-    if (!channel || !channel->tileInRange(tileNumber))
+    if (!channel)
         return;
-    channel->lockSlots();
-    Tile*& slot = channel->tiles[std::size_t(tileNumber)];
-    Tile* t = slot;
-    t->acquire(Mode);
-    if (t->owners.load() > 1) {
-        t->addOwner();
-        Tile* copy = new Tile(channel->elementSize);
-        copy->addOwner();
-        slot = copy;
-        t->releaseOwner();
-        copy->acquire(Mode);
-        std::memcpy(copy->data, t->data, std::size_t(channel->elementSize) * TileElements);
-        t->release(Mode);
-        t->releaseOwner();
+    std::unique_ptr<Tile> copy;
+    ReaderHold source;
+    OwnerRef replaced;
+    for (;;) {
+        Tile* toCopy = nullptr;
+        {
+            SlotGuard guard(*channel);
+            if (!channel->tileInRange(tileNumber))
+                return;
+            Tile*& slot = channel->tiles[std::size_t(tileNumber)];
+            Tile* t = slot;
+            if (t->owners.load() <= 1) {
+                t->acquire(Mode);
+                t->setState(TileState::Ordinary);
+                tile = t;
+            } else if (copy && source.get() == t) {
+                Tile* own = copy.release();
+                own->addOwner();
+                own->acquire(Mode);
+                own->setState(TileState::Ordinary);
+                replaced.reset(t);
+                slot = own;
+                tile = own;
+            } else {
+                t->acquire(0);
+                toCopy = t;
+            }
+        }
+        if (tile)
+            break;
+        source.reset(toCopy);
+        if (!copy || copy->elementSize != source->elementSize)
+            copy = std::make_unique<Tile>(source->elementSize);
+        std::memcpy(copy->data, source->data, std::size_t(source->elementSize) * TileElements);
     }
-    tile = slot;
-    tile->setState(0);
-    channel->unlockSlots();
     data = tile->data;
     tNum_ = tileNumber;
 }
@@ -406,36 +509,46 @@ void DataChannel::TileReadWrite::close()
         return;
 
     DataChannel* ch = channel;
-    const int es = ch->elementSize;
-    const int tx = n % ch->tilesX;
-    const int ty = n / ch->tilesX;
-    const bool edge = (tx == ch->tilesX - 1 && ch->width % 64 != 0) || (ty == ch->tilesY - 1 && ch->height % 64 != 0);
+    const int es = t->elementSize;
+    bool edge = false;
+    RectT<int> inside;
+    {
+        SlotGuard guard(*ch);
+        if (ch->tileInRange(n)) {
+            const int tx = n % ch->tilesX;
+            const int ty = n / ch->tilesX;
+            edge = (tx == ch->tilesX - 1 && ch->width % 64 != 0) || (ty == ch->tilesY - 1 && ch->height % 64 != 0);
+            inside = {0, 0, std::min(64, ch->width - tx * 64), std::min(64, ch->height - ty * 64)};
+        }
+    }
+    // Puts the shared tile in the slot if the slot still holds t, then drops the writer hold.
+    const auto replaceBy = [&](Tile* sharedTile) {
+        OwnerRef shared(sharedTile);
+        OwnerRef dropped;
+        {
+            SlotGuard guard(*ch);
+            if (ch->tileInRange(n) && ch->tiles[std::size_t(n)] == t && shared.get() != t) {
+                dropped.reset(t);
+                ch->tiles[std::size_t(n)] = shared.release();
+            }
+        }
+        t->release(1);
+    };
     if (edge) {
-        const RectT<int> inside{0, 0, std::min(64, ch->width - tx * 64), std::min(64, ch->height - ty * 64)};
         if (t->isUniformIn(es, inside)) {
             std::vector<unsigned char> value(t->data, t->data + es);
-            ch->lockSlots();
-            Tile*& slot = ch->tiles[std::size_t(n)];
-            const bool stillHere = slot == t;
-            t->release(1);
-            if (stillHere)
-                uniformTileFor(&slot, es, value.data());
-            ch->unlockSlots();
+            Tile* shared = nullptr;
+            uniformTileFor(&shared, es, value.data());
+            replaceBy(shared);
             return;
         }
         t->release(1);
         return;
     }
     if (checkUniform) {
-        t->state.store(2);
+        t->state.store(TileState::Unresolved);
         if (t->scanUniform(es)) {
-            ch->lockSlots();
-            Tile*& slot = ch->tiles[std::size_t(n)];
-            const bool stillHere = slot == t;
-            t->release(1);
-            if (stillHere)
-                uniformTile(&slot, es);
-            ch->unlockSlots();
+            replaceBy(sharedUniformTile(t));
             return;
         }
         t->release(1);
@@ -448,7 +561,7 @@ void DataChannel::TileReadWrite::close()
         same = std::memcmp(t->data + std::size_t(i) * std::size_t(es), ref, std::size_t(es)) == 0
                && std::memcmp(t->data + std::size_t(TileElements - probe + i) * std::size_t(es), ref, std::size_t(es)) == 0;
     if (same)
-        t->state.store(2);
+        t->state.store(TileState::Unresolved);
     t->release(1);
 }
 
@@ -578,13 +691,17 @@ bool DataChannel::isUniform(const RectT<int>& rect, void* value) const
             const int n = tileIndex(tx, ty);
             if (!tileInRange(n) || tx >= tilesX)
                 continue;
-            lockSlots();
             resolveSlot(n);
-            Tile* t = tiles[std::size_t(n)];
-            const bool uniform = t->checkState() != 0;
-            if (uniform)
-                t->value(current.data());
-            unlockSlots();
+            bool uniform = false;
+            {
+                SlotGuard guard(*this);
+                if (!tileInRange(n))
+                    continue;
+                Tile* t = tiles[std::size_t(n)];
+                uniform = t->checkState() != TileState::Ordinary;
+                if (uniform)
+                    t->value(current.data());
+            }
             if (uniform) {
                 if (!haveReference) {
                     reference = current;
@@ -692,22 +809,43 @@ void collectDifferingTiles(const DataChannel& a, const DataChannel& b, Region& o
 {
     if (&a == &b)
         return;
-    if (a.width != b.width || a.height != b.height) {
-        out.add({0, 0, a.width, a.height});
+    for (int n = 0; a.resolveSlot(n); ++n) {
+    }
+    for (int n = 0; b.resolveSlot(n); ++n) {
+    }
+    // The comparison runs under both locks; the region grows after them.
+    RectT<int> whole;
+    bool sameShape = false;
+    int columns = 1;
+    std::vector<unsigned char> differs;
+    for (;;) {
+        std::size_t count = 0;
+        {
+            DataChannel::SlotGuard guard(a, b);
+            count = std::min(a.tiles.size(), b.tiles.size());
+        }
+        differs.assign(count, 0);
+        DataChannel::SlotGuard guard(a, b);
+        whole = {0, 0, a.width, a.height};
+        sameShape = a.width == b.width && a.height == b.height;
+        if (!sameShape)
+            break;
+        if (std::min(a.tiles.size(), b.tiles.size()) != count)
+            continue;
+        columns = std::max(a.tilesX, 1);
+        for (std::size_t n = 0; n < count; ++n)
+            differs[n] = a.tiles[n] != b.tiles[n];
+        break;
+    }
+    if (!sameShape) {
+        out.add(whole);
         return;
     }
-    const RectT<int> whole{0, 0, a.width, a.height};
     if (out.rects.size() == 1 && out.rects.front() == whole)
         return;
-    DataChannel::lockPair(a, b);
-    for (int n = 0; n < int(a.tiles.size()) && n < int(b.tiles.size()); ++n) {
-        a.resolveSlot(n);
-        b.resolveSlot(n);
-        if (a.tiles[std::size_t(n)] != b.tiles[std::size_t(n)])
-            out.add(tileRect(n % a.tilesX, n / a.tilesX));
-    }
-    b.unlockSlots();
-    a.unlockSlots();
+    for (std::size_t n = 0; n < differs.size(); ++n)
+        if (differs[n])
+            out.add(tileRect(int(n) % columns, int(n) / columns));
     out.intersect(whole);
 }
 

@@ -77,19 +77,34 @@ private:
     friend class TileReadOnly;
     friend class TileReadWrite;
     friend void collectDifferingTiles(const DataChannel& a, const DataChannel& b, Region& out);
+    class SlotGuard;
 
+    // The slot lock is taken only through SlotGuard. Nothing under it allocates, frees, copies a
+    // tile or takes another lock than a second channel's (in address order).
     void lockSlots() const;
     void unlockSlots() const;
-    static void lockPair(const DataChannel& a, const DataChannel& b);
-    // Resolving a slot: a tile just found uniform is replaced by the shared tile of its value.
-    void resolveSlot(int i) const;
+    // Resolving a slot: a tile a scan finds uniform is replaced by the shared tile of its value. The
+    // scan and the shared-tile cache run outside the lock. False when i is outside the channel.
+    bool resolveSlot(int i) const;
     void shareAllFrom(const DataChannel& other);
+    // Callers hold the slot lock.
     void checkTile(int tile) const;
     void initGrid(int w, int h, int t);
     // The tile number an accessor switches to: a number outside the channel is logged and becomes -1.
     static int switchTarget(const DataChannel* channel, int current, int requested, const char* accessor);
 
     mutable std::atomic<int> lock{0};
+};
+
+// What is known of a tile's elements.
+enum class TileState : int
+{
+    Ordinary = 0,   // not all equal, or not known to be
+    Uniform = 1,    // all elements hold one value
+    Unresolved = 2, // may be uniform: a writer saw equal ends, nobody has scanned it yet
+    // Returned by Tile::checkState only, never stored: this call's scan found the tile uniform, so
+    // the caller may replace it by the shared tile of its value.
+    FoundUniform = 3,
 };
 
 // A reference-counted buffer of 64 x 64 elements with owner, reader and writer counts; it is freed
@@ -110,9 +125,10 @@ public:
     // Releases a writer unless it is the last one; true when released.
     bool releaseWriterIfShared();
 
-    void setState(int s);
+    void setState(TileState s);
+    TileState currentState() const { return state.load(); }
     void value(void* out);
-    int checkState();
+    TileState checkState();
     bool scanUniform(int elementSize);
     bool isUniformIn(int elementSize, const RectT<int>& part) const;
 
@@ -122,8 +138,7 @@ public:
     // The first 4 bytes of data while the tile is uniform and its elements are at most 4 bytes.
     std::atomic<std::uint32_t> valueBits{0};
     unsigned char* data;
-    // 0 ordinary, 1 uniform, 2 unresolved (may be uniform, not scanned yet).
-    std::atomic<int> state{0};
+    std::atomic<TileState> state{TileState::Ordinary};
     int elementSize;
 
 private:
@@ -272,5 +287,8 @@ void collectDifferingTiles(const DataChannel& a, const DataChannel& b, Region& o
 // The process-wide cache of uniform tiles, one per value and element size.
 void uniformTile(DataChannel::Tile** slot, int elementSize);
 void uniformTileFor(DataChannel::Tile** slot, int elementSize, const void* value);
+// The shared tile of a uniform tile's value, with one owner reference for the caller: the cached
+// tile of that value, or own itself, which then joins the cache.
+DataChannel::Tile* sharedUniformTile(DataChannel::Tile* own);
 
 } // namespace Qorva::DataStorage

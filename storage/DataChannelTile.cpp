@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -14,17 +15,129 @@ namespace Qorva::DataStorage {
 
 using Tile = DataChannel::Tile;
 
+// ---- tile blocks ----
+//
+// The element blocks of tiles of 1, 2, 4 and 8-byte elements come from a pool of the channel store:
+// a block freed on one thread is reused by the next tile of its size on any thread. Left to the
+// allocator, blocks freed on many worker threads stay in those threads' pools and later runs take
+// fresh memory, so resident memory grew with every run of a large filter. The pool keeps freed
+// blocks for reuse (it holds at most the most tiles ever alive at once) and gives none back. Each
+// thread keeps a few blocks of each size at hand and trades them with the shared lists in batches.
+
+namespace {
+
+constexpr int BlockClasses = 4;       // 4, 8, 16 and 32 KB
+constexpr int LocalBlocks = 32;       // blocks of one size a thread keeps at hand
+constexpr int BatchBlocks = LocalBlocks / 2;
+
+int blockClass(std::size_t bytes)
+{
+    for (int c = 0; c < BlockClasses; ++c)
+        if (bytes == std::size_t(DataChannel::TileElements) << c)
+            return c;
+    return -1;
+}
+
+struct SharedBlocks
+{
+    std::mutex mutex;
+    std::vector<void*> blocks;
+};
+
+SharedBlocks& sharedBlocks(int c)
+{
+    // Never destroyed: tiles may be freed after every static object is gone.
+    static auto* lists = new SharedBlocks[BlockClasses];
+    return lists[c];
+}
+
+struct LocalBlocksCache
+{
+    void* blocks[BlockClasses][LocalBlocks] = {};
+    int count[BlockClasses] = {};
+
+    // Moves up to n blocks of class c to the shared list.
+    void giveBack(int c, int n)
+    {
+        SharedBlocks& shared = sharedBlocks(c);
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        for (; n > 0 && count[c] > 0; --n)
+            shared.blocks.push_back(blocks[c][--count[c]]);
+    }
+    ~LocalBlocksCache()
+    {
+        for (int c = 0; c < BlockClasses; ++c)
+            giveBack(c, count[c]);
+    }
+};
+
+LocalBlocksCache& localBlocks()
+{
+    thread_local LocalBlocksCache cache;
+    return cache;
+}
+
+void* newBlock(std::size_t bytes)
+{
+    void* block = std::aligned_alloc(64, bytes);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+void* takeBlock(std::size_t bytes)
+{
+    const int c = blockClass(bytes);
+    if (c < 0)
+        return newBlock(bytes);
+    LocalBlocksCache& local = localBlocks();
+    if (local.count[c] == 0) {
+        SharedBlocks& shared = sharedBlocks(c);
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        while (local.count[c] < BatchBlocks && !shared.blocks.empty()) {
+            local.blocks[c][local.count[c]++] = shared.blocks.back();
+            shared.blocks.pop_back();
+        }
+    }
+    if (local.count[c] > 0)
+        return local.blocks[c][--local.count[c]];
+    return newBlock(bytes);
+}
+
+void returnBlock(void* block, std::size_t bytes)
+{
+    const int c = blockClass(bytes);
+    if (c < 0) {
+        std::free(block);
+        return;
+    }
+    LocalBlocksCache& local = localBlocks();
+    if (local.count[c] == LocalBlocks)
+        local.giveBack(c, BatchBlocks);
+    local.blocks[c][local.count[c]++] = block;
+}
+
+} // namespace
+
+std::size_t pooledTileBlocks()
+{
+    std::size_t n = 0;
+    for (int c = 0; c < BlockClasses; ++c) {
+        SharedBlocks& shared = sharedBlocks(c);
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        n += shared.blocks.size() + std::size_t(localBlocks().count[c]);
+    }
+    return n;
+}
+
 Tile::Tile(int size) : elementSize(size)
 {
-    const std::size_t bytes = std::size_t(size) * DataChannel::TileElements;
-    data = static_cast<unsigned char*>(std::aligned_alloc(64, bytes));
-    if (!data)
-        throw std::bad_alloc();
+    data = static_cast<unsigned char*>(takeBlock(std::size_t(size) * DataChannel::TileElements));
 }
 
 Tile::~Tile()
 {
-    std::free(data);
+    returnBlock(data, std::size_t(elementSize) * DataChannel::TileElements);
 }
 
 void Tile::acquire(int mode)
@@ -75,10 +188,10 @@ void Tile::dropHold()
         delete this;
 }
 
-void Tile::setState(int s)
+void Tile::setState(TileState s)
 {
     state.store(s);
-    if (s != 0 && elementSize <= 4) {
+    if (s != TileState::Ordinary && elementSize <= 4) {
         std::uint32_t bits;
         std::memcpy(&bits, data, 4);
         valueBits.store(bits);
@@ -120,24 +233,24 @@ bool Tile::allElementsEqual() const
     return true;
 }
 
-int Tile::checkState()
+TileState Tile::checkState()
 {
-    int s = state.load();
-    if (s != 2)
+    TileState s = state.load();
+    if (s != TileState::Unresolved)
         return s;
     acquire(0);
     s = state.load();
-    if (s != 2) {
+    if (s != TileState::Unresolved) {
         release(0);
         return s;
     }
-    int result;
+    TileState result;
     if (allElementsEqual()) {
-        setState(1);
-        result = 3;
+        setState(TileState::Uniform);
+        result = TileState::FoundUniform;
     } else {
-        state.store(0);
-        result = 0;
+        state.store(TileState::Ordinary);
+        result = TileState::Ordinary;
     }
     release(0);
     return result;
@@ -145,18 +258,18 @@ int Tile::checkState()
 
 bool Tile::scanUniform(int)
 {
-    const int s = state.load();
-    if (s != 2)
-        return s == 1;
+    const TileState s = state.load();
+    if (s != TileState::Unresolved)
+        return s == TileState::Uniform;
     if (!allElementsEqual())
         return false;
-    setState(1);
+    setState(TileState::Uniform);
     return true;
 }
 
 bool Tile::isUniformIn(int size, const RectT<int>& part) const
 {
-    if (state.load() == 1)
+    if (state.load() == TileState::Uniform)
         return true;
     const int x1 = part.x1 & 63, y1 = part.y1 & 63;
     const int w = part.width(), h = part.height();
@@ -309,10 +422,30 @@ void uniformTileFor(Tile** slot, int elementSize, const void* value)
     replaceSlot(slot, fresh);
     fresh->acquire(1);
     fillElements(fresh->data, value, elementSize, DataChannel::TileElements);
-    fresh->setState(1);
+    fresh->setState(TileState::Uniform);
     fresh->release(1);
     fresh->addOwner();
     uniformTileCache().insert(uniformTileCache().upper_bound(key), {key, CacheEntry{elementSize, fresh}});
+}
+
+Tile* sharedUniformTile(Tile* own)
+{
+    const int elementSize = own->elementSize;
+    std::vector<unsigned char> value(static_cast<std::size_t>(elementSize));
+    own->value(value.data());
+    const std::uint32_t key = uniformTileKey(value.data(), elementSize);
+    QMutexLocker lock(&uniformTileMutex());
+    if (Tile* hit = findUniformTile(value.data(), elementSize, key)) {
+        hit->addOwner();
+        return hit;
+    }
+    auto& cache = uniformTileCache();
+    if (cache.size() > PruneAbove)
+        pruneLocked();
+    own->addOwner();
+    cache.insert(cache.upper_bound(key), {key, CacheEntry{elementSize, own}});
+    own->addOwner();
+    return own;
 }
 
 std::size_t uniformTileCacheSize()

@@ -1,4 +1,5 @@
 #include "storage/JobsPool.h"
+#include "storage/MemoryRelease.h"
 
 #include "storage/CrashReporter.h"
 #include "storage/HardwareThreads.h"
@@ -93,6 +94,7 @@ JobsPool::JobsPool(int maxThreads) : tasks(new Task[RingSize]), groups(new Group
         }
     }
     threadCount_ = std::min(threadCount_, int(MaxThreads));
+    keepLargeBlocksOutOfThreadPools();
 
     int started = 0;
     try {

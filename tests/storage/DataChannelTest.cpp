@@ -2,11 +2,14 @@
 #include "storage/DataChannel_p.h"
 #include "storage/ElementTraits.h"
 
+#include "support/Watchdog.h"
+
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -373,29 +376,105 @@ TEST(DataChannel, CollectDifferingTiles)
     EXPECT_EQ(all.rects, (std::vector<R>{{0, 0, 200, 100}}));
 }
 
-// Two channels locked from both sides at once: the locks are taken in one order, so this ends.
+// Two channels locked from both sides at once: the locks are taken in one order, so this ends (a
+// watchdog stops the run if it does not). Shapes are read under the locks: a concurrent swap never
+// makes a valid tile number look outside the channel.
 TEST(DataChannel, OppositeLockOrdersDoNotDeadlock)
 {
     DataChannel a(QSize(128, 128), -1), b(QSize(128, 128), -1);
     const std::uint8_t v = 6;
     b.fillRect({0, 0, 10, 10}, &v);
-    std::atomic<bool> go{false};
-    auto work = [&](DataChannel& x, DataChannel& y) {
-        while (!go)
-            std::this_thread::yield();
-        for (int i = 0; i < 20000; ++i) {
-            x.copyTile(1, y, 0);
-            x.swap(y);
-            Region r;
-            collectDifferingTiles(x, y, r);
+    Qorva::Test::runWithWatchdog(std::chrono::seconds(120), [&] {
+        std::atomic<bool> go{false};
+        std::atomic<int> failures{0};
+        auto work = [&](DataChannel& x, DataChannel& y) {
+            while (!go)
+                std::this_thread::yield();
+            try {
+                for (int i = 0; i < 20000; ++i) {
+                    x.copyTile(1, y, 0);
+                    x.swap(y);
+                    Region r;
+                    collectDifferingTiles(x, y, r);
+                    x.fillTile(2, &v);
+                    EXPECT_TRUE(x.isTileUniform(2));
+                }
+            } catch (const std::exception& e) {
+                ++failures;
+                ADD_FAILURE() << e.what();
+            }
+        };
+        std::thread t1(work, std::ref(a), std::ref(b));
+        std::thread t2(work, std::ref(b), std::ref(a));
+        go = true;
+        t1.join();
+        t2.join();
+        EXPECT_EQ(failures.load(), 0);
+    }, "OppositeLockOrdersDoNotDeadlock");
+    EXPECT_EQ(a.size(), QSize(128, 128));
+    EXPECT_EQ(b.size(), QSize(128, 128));
+}
+
+// Copy-on-write under load: writers change their own copies of shared tiles while readers read the
+// original and other threads keep sharing its tiles. The original never changes and each copy holds
+// exactly what its writer wrote.
+TEST(DataChannel, ConcurrentCopyOnWriteWritersAndReaders)
+{
+    constexpr int Side = 192; // 3 x 3 tiles
+    DataChannel original(QSize(Side, Side), -1);
+    std::vector<std::uint8_t> pattern(std::size_t(Side) * Side);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = std::uint8_t(i * 7 + i / Side);
+    setData(original, {0, 0, Side, Side}, pattern.data(), Side);
+    const int tiles = original.tileCount();
+
+    constexpr int Writers = 4, Readers = 3, Rounds = 40;
+    Qorva::Test::runWithWatchdog(std::chrono::seconds(240), [&] {
+        std::atomic<int> wrongReads{0}, wrongCopies{0};
+        std::vector<std::thread> threads;
+        for (int w = 0; w < Writers; ++w) {
+            threads.emplace_back([&, w] {
+                for (int round = 0; round < Rounds; ++round) {
+                    DataChannel copy(original);
+                    const auto value = std::uint8_t(w * Rounds + round);
+                    for (int n = (w + round) % 2; n < tiles; n += 2) {
+                        DataChannel::TileReadWrite writer(&copy, n, false);
+                        std::memset(writer.data, value, DataChannel::TileElements);
+                    }
+                    copy.copyTile(0, original, tiles - 1);
+                    for (int n = 1; n < tiles; ++n) {
+                        DataChannel::TileReadOnly reader(&copy, n);
+                        const auto* e = static_cast<const std::uint8_t*>(reader.data);
+                        const bool written = (n - (w + round) % 2) % 2 == 0;
+                        if (written && (e[0] != value || e[4095] != value))
+                            ++wrongCopies;
+                    }
+                }
+            });
         }
-    };
-    std::thread t1(work, std::ref(a), std::ref(b));
-    std::thread t2(work, std::ref(b), std::ref(a));
-    go = true;
-    t1.join();
-    t2.join();
-    SUCCEED();
+        for (int r = 0; r < Readers; ++r) {
+            threads.emplace_back([&] {
+                std::vector<std::uint8_t> back(pattern.size());
+                for (int round = 0; round < Rounds; ++round) {
+                    getData(original, {0, 0, Side, Side}, back.data(), Side);
+                    if (back != pattern)
+                        ++wrongReads;
+                    DataChannel shared(original);
+                    Region differing;
+                    collectDifferingTiles(original, shared, differing);
+                    if (!differing.isEmpty())
+                        ++wrongReads;
+                }
+            });
+        }
+        for (auto& t : threads)
+            t.join();
+        EXPECT_EQ(wrongReads.load(), 0);
+        EXPECT_EQ(wrongCopies.load(), 0);
+    }, "ConcurrentCopyOnWriteWritersAndReaders");
+    std::vector<std::uint8_t> back(pattern.size());
+    getData(original, {0, 0, Side, Side}, back.data(), Side);
+    EXPECT_EQ(back, pattern);
 }
 
 TEST(DataChannel, ParallelWritesOfALargeRectangle)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Qorva::DataStorage;
@@ -34,7 +35,7 @@ TEST(UniformTileCache, OneTilePerValueAndElementSize)
     CachedTile a(2, &v16), b(2, &v16), c(1, &v8);
     EXPECT_EQ(a.tile, b.tile);
     EXPECT_NE(a.tile, c.tile) << "an equal value of another element size has its own tile";
-    EXPECT_EQ(a.tile->state.load(), 1);
+    EXPECT_EQ(a.tile->state.load(), TileState::Uniform);
     EXPECT_EQ(reinterpret_cast<std::uint16_t*>(a.tile->data)[4095], 0x0101);
 
     CachedTile zero4(4, nullptr);
@@ -112,19 +113,19 @@ TEST(TileCopyOnWrite, PartialWriteLeavesAnUnresolvedTileThatIsScannedLater)
     const std::uint8_t seven = 7, three = 3;
     ch.fillRect({0, 0, 64, 64}, &seven);
     ch.fillRect({10, 10, 20, 20}, &three);
-    EXPECT_EQ(ch.tileAt(0)->state.load(), 2) << "first and last 64 bytes equal: unresolved";
+    EXPECT_EQ(ch.tileAt(0)->state.load(), TileState::Unresolved) << "first and last 64 bytes equal: unresolved";
     EXPECT_FALSE(ch.isTileUniform(0));
-    EXPECT_EQ(ch.tileAt(0)->state.load(), 0);
+    EXPECT_EQ(ch.tileAt(0)->state.load(), TileState::Ordinary);
 
     ch.fillRect({10, 10, 20, 20}, &seven);
-    EXPECT_EQ(ch.tileAt(0)->state.load(), 2);
+    EXPECT_EQ(ch.tileAt(0)->state.load(), TileState::Unresolved);
     EXPECT_TRUE(ch.isTileUniform(0));
     CachedTile cached(1, &seven);
     EXPECT_EQ(ch.tileAt(0), cached.tile);
 
     // A write whose first row differs from the last leaves an ordinary tile.
     ch.fillRect({64, 0, 80, 1}, &three);
-    EXPECT_EQ(ch.tileAt(1)->state.load(), 0);
+    EXPECT_EQ(ch.tileAt(1)->state.load(), TileState::Ordinary);
 }
 
 TEST(TileCopyOnWrite, EdgeTileIsJudgedByItsPartInsideTheChannel)
@@ -183,4 +184,33 @@ TEST(UniformTileCache, PruningDropsEntriesNoChannelUses)
     std::vector<std::uint16_t> block(64 * 64, 52000);
     setData(fresh, {0, 0, 64, 64}, block.data(), 128);
     EXPECT_EQ(uniformTileCacheSize(), base + 42);
+}
+
+// Tile blocks freed by a channel go to the channel store's pool and serve the next tiles of their
+// size, on any thread, instead of going back to the allocator.
+TEST(TileBlockPool, FreedBlocksServeLaterTilesOfTheirSize)
+{
+    const auto distinctTiles = [](int type, int side) {
+        DataChannel ch(QSize(side, side), type);
+        for (int n = 0; n < ch.tileCount(); ++n) {
+            DataChannel::TileReadWrite w(&ch, n, false);
+            std::memset(w.data, n + 1, std::size_t(ch.elementSize) * DataChannel::TileElements);
+            static_cast<unsigned char*>(w.data)[0] = 0; // not uniform
+        }
+        return ch;
+    };
+    {
+        DataChannel ch = distinctTiles(-2, 256); // 16 tiles of 16-bit elements
+    }
+    const std::size_t pooled = pooledTileBlocks();
+    ASSERT_GE(pooled, 16u);
+    {
+        DataChannel held = distinctTiles(-2, 256);
+        EXPECT_LE(pooledTileBlocks() + 16, pooled) << "the new tiles took pooled blocks";
+    }
+    EXPECT_GE(pooledTileBlocks(), pooled) << "and gave them back";
+    // A thread's blocks at hand go to the shared lists when it ends.
+    std::thread other([&] { DataChannel elsewhere = distinctTiles(-2, 256); });
+    other.join();
+    EXPECT_GE(pooledTileBlocks(), pooled);
 }
