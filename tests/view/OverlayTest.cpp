@@ -198,29 +198,38 @@ TEST_F(Overlay, ShapeGeometry)
 
 TEST_F(Overlay, UploadingImageShapeAsksForAnotherFrame)
 {
-    FastViewport& v = openViewport(64, 64);
-    Qorva::GPU::cTextureGrid::setClock([] { return std::int64_t(0); });
+    FastViewport& v = openViewport(300, 300);
     Decoration* d = decoration();
     d->Reset(2, 1.0f, true, 0);
-    DataPyramid* big = keep(solidRGB({600, 600}, 1, 2, 3));
-    d->AddPyramid(big, {0, 0, 600, 600}, {0, 0}, true, 1);
-    d->SetTransform(Qorva::DAffineTransform::scaling(0.1, 0.1)); // small: the whole image in view
+    d->AddPyramid(keep(solidRGB({600, 600}, 1, 2, 3)), {0, 0, 600, 600}, {0, 0}, true, 1);
     d->UpdateBounds();
     v.Connect(d);
     QApplication::setActiveWindow(widget.get());
+    ASSERT_NE(QApplication::activeWindow(), nullptr);
+    frame(); // uploads the image and stops the timer
+    ASSERT_EQ(v.TimerId(), 0);
+    // A second image added inside an update (which emits nothing by itself), with a budget of one
+    // cell a frame for the nine cells in view.
+    d->BeginUpdate();
+    d->AddPyramid(keep(solidRGB({600, 600}, 200, 100, 0)), {0, 0, 600, 600}, {0, 0}, true, 2);
+    d->SetTransform(Qorva::DAffineTransform());
+    auto* shape = static_cast<Qorva::GPU::cShapeImage*>(d->FindShape(0, 2));
+    shape->grid.budget = 1;
+    v.Repaint(500);
+    ASSERT_EQ(v.TimerDelay(), 500);
+    Qorva::GPU::cTextureGrid::setClock([] { return std::int64_t(0); });
     widget->BeginGPU();
     Region dirty;
     int animated = 0;
-    // A budget of zero cells per frame keeps the upload pending.
-    static_cast<Qorva::GPU::cShapeImage*>(d->FindShape(0, 1))->grid.budget = 0;
-    d->CollectDirty(&v, dirty, {0, 0, 64, 64}, false, &animated);
+    d->CollectDirty(&v, dirty, {0, 0, 300, 300}, false, &animated);
     widget->EndGPU();
     Qorva::GPU::cTextureGrid::setClock({});
-    if (QApplication::activeWindow()) {
-        EXPECT_EQ(v.TimerDelay(), 1);
-    }
+    EXPECT_GT(shape->grid.pending, 0);
+    EXPECT_EQ(v.TimerDelay(), 1) << "the viewport was not asked for another frame after 1 ms";
+    EXPECT_EQ(v.TimerInterval(), 0);
     EXPECT_TRUE(d->Flags() & Decoration::VerticesStale);
     QApplication::setActiveWindow(nullptr);
+    d->EndUpdate();
     v.Disconnect(d);
 }
 
