@@ -242,6 +242,60 @@ TEST_F(Viewport, ColourChangesSignalEvenWhenHidden)
     EXPECT_EQ(v.TimerId(), 0);
 }
 
+// ---- draw items ----
+
+TEST_F(Viewport, BaseImageRefusesAnOffset)
+{
+    FastViewport& v = openViewport(64, 64);
+    DataPyramid* p = keep(solidRGB({16, 16}, 1, 2, 3));
+    LogCapture log;
+    VirtualImage item(&v, p, {5, 5}, 0, 1.0f);
+    EXPECT_TRUE(log.saw("At base image, offset not allowed"));
+    EXPECT_EQ(item.Offset(), (DPoint{0, 0}));
+    item.SetMode(2);
+    item.SetOffset({5, 5});
+    EXPECT_EQ(item.Offset(), (DPoint{5, 5}));
+    item.SetMode(0);
+    EXPECT_EQ(item.Offset(), (DPoint{0, 0}));
+}
+
+// The level drawn and its filters follow the zoom.
+TEST_F(Viewport, LevelAndFiltersFollowTheZoom)
+{
+    struct Case
+    {
+        double zoom;
+        int level, minFilter, magFilter;
+    } cases[] = {{0.3, 1, 1, 0}, {0.25, 2, 0, 0}, {1.5, 0, 0, 1}, {2.0, 0, 0, 0}};
+    FastViewport& v = openViewport(256, 256);
+    DataPyramid* p = keep(solidRGB({1024, 1024}, 1, 2, 3));
+    v.Connect(p);
+    for (const Case& c : cases) {
+        v.SetPivotScale({512, 512}, {c.zoom, c.zoom}, false);
+        frame();
+        auto* item = static_cast<VirtualImage*>(v.GetBaseItem());
+        EXPECT_EQ(item->Grid().level, c.level) << c.zoom;
+        EXPECT_EQ(item->Grid().minFilterMode, c.minFilter) << c.zoom;
+        EXPECT_EQ(item->Grid().magFilterMode, c.magFilter) << c.zoom;
+    }
+}
+
+TEST_F(Viewport, HiddenItemTakesNoPartInTheFrame)
+{
+    FastViewport& v = openViewport(64, 64);
+    DataPyramid* p = keep(solidRGB({64, 64}, 1, 2, 3));
+    v.Connect(p);
+    v.ResetView();
+    auto* item = static_cast<VirtualImage*>(v.GetBaseItem());
+    Region dirty;
+    EXPECT_TRUE(item->CollectDirty(&v, dirty, {0, 0, 64, 64}, false, nullptr));
+    item->SetVisible(false);
+    Region none;
+    EXPECT_FALSE(item->CollectDirty(&v, none, {0, 0, 64, 64}, false, nullptr));
+    EXPECT_FALSE(item->Intersects(dirty));
+    item->SetVisible(true);
+}
+
 // ---- frame cycle ----
 
 TEST_F(Viewport, RepaintRequestsArmTheTimer)
