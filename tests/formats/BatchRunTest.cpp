@@ -5,6 +5,7 @@
 
 #include "app/Product.h"
 #include "formats/batch/BatchThread.h"
+#include "formats/jpeg/FileFormatJpeg.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -175,6 +178,23 @@ TEST_F(BatchRun, LinksBackIntoTheTreeAreVisitedOnce)
     batch.run();
     EXPECT_TRUE(batch.result) << qPrintable(batch.errorText);
     EXPECT_EQ(batch.calls, 1);
+}
+
+TEST(BatchSettings, RecordsOfTheWorkerAndTheGuiThreadShareTheStoreSafely)
+{
+    appStore();
+    FileFormatJpeg jpeg;
+    const auto churn = [&](const QString& settingsName, int quality) {
+        for (int k = 0; k < 300; ++k) {
+            SaveOptionsPtr o = jpeg.CreateSaveOptions(2, -1, QSize(1, 1), CapProfile, 0, settingsName);
+            static_cast<FileSaveOptionsJpeg*>(o.get())->quality = quality;
+        }
+    };
+    std::thread worker(churn, QStringLiteral("Batching/FileOptions"), 40);
+    churn(QStringLiteral("FileOptions"), 70);
+    worker.join();
+    EXPECT_EQ(Qorva::applicationSettingsGroup(QStringLiteral("Batching/FileOptions/Jpeg")).value("Quality").toInt(), 40);
+    EXPECT_EQ(Qorva::applicationSettingsGroup(QStringLiteral("FileOptions/Jpeg")).value("Quality").toInt(), 70);
 }
 
 } // namespace
