@@ -11,11 +11,13 @@
 #include "formats/FileSaveOptions.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -35,16 +37,17 @@ void report(const char* what, const char* peerName, double ours, double peer, do
                 peer * 1e3, ours / peer, target, ours <= target * peer ? "met" : "MISSED");
 }
 
-// libjpeg at quality 90, optimised tables, every component 1 x 1, into memory.
-size_t libjpeg444(const DenoiseBench::Image& im)
+// libjpeg at quality 90, optimised tables, every component 1 x 1, into a file (as both others write).
+size_t libjpeg444(const DenoiseBench::Image& im, const QString& path)
 {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
     jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
+    FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out)
+        return 0;
+    jpeg_stdio_dest(&c, out);
     c.image_width = JDIMENSION(im.w);
     c.image_height = JDIMENSION(im.h);
     c.input_components = 3;
@@ -61,8 +64,9 @@ size_t libjpeg444(const DenoiseBench::Image& im)
     }
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
-    free(out);
-    return size;
+    const long size = std::ftell(out);
+    std::fclose(out);
+    return size_t(std::max(size, 0L));
 }
 
 } // namespace
@@ -95,7 +99,7 @@ int main(int argc, char** argv)
     const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, 90, cv::IMWRITE_JPEG_OPTIMIZE, 1};
     const double peerSave = BenchTiming::bestSeconds([] {}, [&] { cv::imwrite(peer, bgr, params); });
     size_t directBytes = 0;
-    const double directSave = BenchTiming::bestSeconds([] {}, [&] { directBytes = libjpeg444(im); });
+    const double directSave = BenchTiming::bestSeconds([] {}, [&] { directBytes = libjpeg444(im, dir.filePath(QStringLiteral("direct.jpg"))); });
     Qorva::DataStorage::PixelPlane loaded;
     MetaDataHandle meta;
     const double load = BenchTiming::bestSeconds([] {}, [&] {

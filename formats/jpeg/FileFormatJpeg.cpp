@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QIODevice>
 
+#include <algorithm>
 #include <vector>
 
 namespace Qorva::Document::FileFormat {
@@ -343,16 +344,25 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, ProgressData* progress)
                 jpeg.WriteIccProfile(reinterpret_cast<const uchar*>(bytes.constData()), unsigned(bytes.size()));
         }
         const PixelFormat format(layout, -1);
-        std::vector<JSAMPLE> row(size_t(w) * size_t(components));
+        const size_t rowBytes = size_t(w) * size_t(components);
+        // Rows leave the plane a tile row (64 rows) at a time.
+        constexpr int BlockRows = 64;
+        std::vector<JSAMPLE> block(rowBytes * size_t(std::min(h, BlockRows)));
+        std::vector<JSAMPROW> rows(size_t(std::min(h, BlockRows)));
+        for (size_t k = 0; k < rows.size(); ++k)
+            rows[k] = block.data() + k * rowBytes;
         ProgressStage stage(progress, h);
-        for (int y = 0; y < h; ++y) {
-            plane.getData(planeRow(w, y), row.data(), unsigned(row.size()), format);
+        for (int y = 0; y < h;) {
+            const int n = std::min(BlockRows, h - y);
+            plane.getData({0, y, w, y + n}, block.data(), unsigned(rowBytes), format);
             if (space == JCS_CMYK)
-                for (JSAMPLE& v : row)
-                    v = JSAMPLE(255 - v);
-            JSAMPROW rows[1] = {row.data()};
-            jpeg.WriteScanlines(rows, 1);
-            stage.step();
+                for (size_t i = 0; i < rowBytes * size_t(n); ++i)
+                    block[i] = JSAMPLE(255 - block[i]);
+            for (int k = 0; k < n; ++k) {
+                jpeg.WriteScanlines(rows.data() + k, 1);
+                stage.step();
+            }
+            y += n;
         }
         jpeg.FinishCompress();
         return true;

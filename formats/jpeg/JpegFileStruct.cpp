@@ -476,18 +476,31 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned d, bool withAlpha, qu
         throwFileFormatError("Unsupported color space!");
     const PixelFormat format(mask, -1);
     const size_t rowBytes = size_t(width) * size_t(cinfo->output_components);
-    std::vector<JSAMPLE> row(rowBytes);
-    for (int y = 0; y < height; ++y) {
-        JSAMPROW rows[1] = {row.data()};
-        JDIMENSION got = 0;
-        call([&] { got = jpeg_read_scanlines(cinfo, rows, 1); });
-        if (got == 0)
+    // Rows go into the plane a tile row (64 rows) at a time.
+    constexpr int BlockRows = 64;
+    std::vector<JSAMPLE> block(rowBytes * size_t(std::min(height, BlockRows)));
+    std::vector<JSAMPROW> rows(size_t(std::min(height, BlockRows)));
+    for (size_t k = 0; k < rows.size(); ++k)
+        rows[k] = block.data() + k * rowBytes;
+    for (int y = 0; y < height;) {
+        const int want = std::min(BlockRows, height - y);
+        int have = 0;
+        while (have < want) {
+            JDIMENSION got = 0;
+            call([&] { got = jpeg_read_scanlines(cinfo, rows.data() + have, JDIMENSION(want - have)); });
+            if (got == 0)
+                break;
+            have += int(got);
+        }
+        if (have == 0)
             break;
         if (mask == CMYKLayout)
-            for (JSAMPLE& v : row)
-                v = JSAMPLE(255 - v);
-        plane.setData(planeRow(width, y), row.data(), unsigned(rowBytes), format);
-        stage.step();
+            for (size_t i = 0; i < rowBytes * size_t(have); ++i)
+                block[i] = JSAMPLE(255 - block[i]);
+        plane.setData({0, y, width, y + have}, block.data(), unsigned(rowBytes), format);
+        for (int k = 0; k < have; ++k)
+            stage.step();
+        y += have;
     }
     if (withAlpha)
         plane.channelWO(ChannelAlpha)->fillRectMax(plane.bounds());
