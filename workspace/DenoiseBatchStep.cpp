@@ -22,31 +22,10 @@ bool DenoiseBatchStep::processImage(DataStorage::PixelPlane& image, DataStorage:
     if (options.currMode != 0)
         return false;
 
-    DataStorage::ProgressStage stage(progress);
-    const double modelWeight = options.usePost ? 0.8 : 1.0;
-    if (progress)
-        progress->setStageWeight(modelWeight);
-    DataStorage::PixelPlane input = aiInputOf(image);
-    {
-        DataUtils::sCache cache(image.size(), aiModelId(options.curAImode));
-        if (!cache.StartTileProcess(input, image.bounds(), progress, &error))
-            return false;
-        image.convertRect(cache.result, cache.result.bounds(), {0, 0});
-    }
-    input = DataStorage::PixelPlane();
-    if (options.usePost) {
-        if (progress)
-            progress->setStageWeight(1.0 - modelWeight);
-        s_denoiseSharp sharp;
-        sharp.Enabled = true;
-        sharp.Sharpness = options.postSharpen;
-        sharp.Radius = 20;
-        sharp.Edges = options.postEdges;
-        if (!HushwrightFilter::OnlySharp(clampedSharp(sharp), image.bounds(), image, image, progress))
-            return false;
-    }
-    // A batch applies no blend with the source.
-    return true;
+    // The image's own cache, released with it; a batch applies no blend with the source.
+    const DataStorage::PixelPlane input = aiInputOf(image);
+    DataUtils::sCache cache(image.size(), aiModelId(options.curAImode));
+    return runModelStages(cache, input, options, image.bounds(), image, progress);
 }
 
 bool DenoiseBatchStep::processClassic(DataStorage::PixelPlane& image, DataStorage::ProgressData* progress)

@@ -17,9 +17,6 @@ public:
 
     bool processImage(DataStorage::PixelPlane& image, DataStorage::ProgressData* progress);
     bool processClassic(DataStorage::PixelPlane& image, DataStorage::ProgressData* progress);
-
-    // The text of the last failure of a model tile.
-    QString error;
 };
 
 } // namespace Qorva

@@ -8,6 +8,10 @@
 #include "nn/ManagerCore.h"
 #include "nn/ModelTable.h"
 
+#include "storage/ApplyProcessing.h"
+#include "storage/DataProcessing3.h"
+#include "storage/PixelFormat.h"
+
 #include <stdexcept>
 #include <span>
 #include <string_view>
@@ -149,6 +153,41 @@ void DenoiseEngine::setImage(const DataStorage::PixelPlane& image)
     ResetAICaches();
     fullCache.clear();
     previewCache.clear();
+}
+
+bool DenoiseEngine::runAI(const FltOption& options, const Detail::RectT<int>& area, DataStorage::PixelPlane& dst,
+                          DataStorage::ProgressData* progress)
+{
+    DataUtils::sCache& cache = aiCaches[std::size_t(previewAiMode(options.curAImode))];
+    if (!runModelStages(cache, aiInput, options, area, dst, progress))
+        return false;
+    // The blend mixes the (sharpened) result with the opened image itself, so that it serves every
+    // colour model and keeps the sharpening.
+    return blendWithSource(dst, source(), options.blend, area, progress);
+}
+
+bool blendWithSource(DataStorage::PixelPlane& result, const DataStorage::PixelPlane& source, int blend,
+                     const Detail::RectT<int>& area, DataStorage::ProgressData* progress)
+{
+    if (blend <= 0)
+        return true;
+    const DataStorage::DataProcessingPtr fn =
+        DataStorage::createIpol(result.pixelType(), result.pixelType(), source.pixelType());
+    if (!fn)
+        return false;
+    fn->setOpacity(float(blend) / 100.0f);
+    const unsigned mask = result.channelMask(DataStorage::AllChannelsMask) & ~(1u << DataStorage::ChannelAlpha);
+    for (DataStorage::ChannelMaskIterator it(mask); !it.done(); ++it) {
+        const DataStorage::DataChannel* from = source.channel(*it);
+        if (!from)
+            continue;
+        DataStorage::DataChannel* channel = result.channelRW(*it);
+        const DataStorage::ProcessingTarget dst{channel, DataStorage::Region(area)};
+        DataStorage::applyProcessing3(*fn, dst, {channel, {0, 0}}, {from, {0, 0}}, progress);
+        if (progress && progress->isCancelled())
+            return false;
+    }
+    return true;
 }
 
 } // namespace Qorva

@@ -6,10 +6,12 @@
 // destroying it shuts the layer down.
 #include "workspace/DenoiseCaches.h"
 
+#include "filter/FltOption.h"
 #include "filter/HushwrightCache.h"
 
 #include "storage/DataPyramid.h"
 #include "storage/PixelPlane.h"
+#include "storage/ProgressData.h"
 #include "storage/Region.h"
 
 #include <array>
@@ -56,6 +58,11 @@ public:
     void ResetAICaches();
     // Installs a newly opened (or cropped) image: pyramids, results, caches.
     void setImage(const DataStorage::PixelPlane& image);
+    // The AI stages over area into dst at the same place: the model of options (a number of 3 or
+    // more runs model 0) through its tile cache, the optional sharpening after it, and the blend
+    // with the opened image.
+    bool runAI(const FltOption& options, const Detail::RectT<int>& area, DataStorage::PixelPlane& dst,
+               DataStorage::ProgressData* progress);
 
     DataStorage::DataPyramid sourcePyramid;
     DataStorage::DataPyramid resultPyramid;
@@ -67,5 +74,10 @@ public:
     HushwrightCache fullCache;
     HushwrightCache previewCache;
 };
+
+// Mixes source into result over area: result (1 - blend / 100) + source blend / 100, every
+// channel but alpha, pairing channels by id.
+bool blendWithSource(DataStorage::PixelPlane& result, const DataStorage::PixelPlane& source, int blend,
+                     const Detail::RectT<int>& area, DataStorage::ProgressData* progress);
 
 } // namespace Qorva

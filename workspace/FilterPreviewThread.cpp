@@ -4,9 +4,6 @@
 
 #include "filter/HushwrightFilter.h"
 
-#include "storage/ApplyProcessing.h"
-#include "storage/DataProcessing3.h"
-#include "storage/PixelFormat.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -63,57 +60,6 @@ void FilterPreviewThread::forgetResult()
     }
 }
 
-bool blendWithSource(PixelPlane& result, const PixelPlane& source, int blend, const Rect& area,
-                     DataStorage::ProgressData* progress)
-{
-    if (blend <= 0)
-        return true;
-    const DataStorage::DataProcessingPtr fn =
-        DataStorage::createIpol(result.pixelType(), result.pixelType(), source.pixelType());
-    if (!fn)
-        return false;
-    fn->setOpacity(float(blend) / 100.0f);
-    const unsigned mask = result.channelMask(DataStorage::AllChannelsMask) & ~(1u << DataStorage::ChannelAlpha);
-    for (DataStorage::ChannelMaskIterator it(mask); !it.done(); ++it) {
-        const DataStorage::DataChannel* from = source.channel(*it);
-        if (!from)
-            continue;
-        DataStorage::DataChannel* channel = result.channelRW(*it);
-        DataStorage::ProcessingTarget dst{channel, DataStorage::Region(area)};
-        DataStorage::applyProcessing3(*fn, dst, {channel, {0, 0}}, {from, {0, 0}}, progress);
-        if (progress && progress->isCancelled())
-            return false;
-    }
-    return true;
-}
-
-bool FilterPreviewThread::runAI(int aiMode)
-{
-    qCDebug(logWorkspace, "FilterPreviewThread - modeAI");
-    DataStorage::ProgressStage stage(&progress);
-    const double modelWeight = options.usePost ? 0.8 : 1.0;
-    progress.setStageWeight(modelWeight);
-    qCDebug(logWorkspace, "data_->inputImage %dx%d", engine->aiInput.width, engine->aiInput.height);
-    DataUtils::sCache& cache = engine->aiCaches[std::size_t(aiMode)];
-    if (!cache.StartTileProcess(engine->aiInput, target, &progress, nullptr)) {
-        qCDebug(logWorkspace, "cache.StartTileProcess() FAILED!");
-        return false;
-    }
-    result.convertRect(cache.result, target, {target.x1, target.y1});
-    if (options.usePost) {
-        qCDebug(logWorkspace, "FilterPreviewThread - post AI");
-        progress.setStageWeight(1.0 - modelWeight);
-        s_denoiseSharp sharp{true, options.postSharpen, 20, options.postEdges};
-        if (!HushwrightFilter::OnlySharp(clampedSharp(sharp), target, result, result, &progress)) {
-            qCDebug(logWorkspace, "OnlySharp() failed");
-            return false;
-        }
-    }
-    // The blend mixes the (sharpened) result with the opened image itself, so it serves every
-    // colour model and keeps the sharpening.
-    return blendWithSource(result, engine->source(), options.blend, target, &progress);
-}
-
 void FilterPreviewThread::run()
 {
     try {
@@ -136,7 +82,9 @@ void FilterPreviewThread::run()
         } else {
             result = engine->source();
             if (options.currMode == 0) {
-                if (!runAI(options.curAImode))
+                qCDebug(logWorkspace, "FilterPreviewThread - modeAI");
+                qCDebug(logWorkspace, "data_->inputImage %dx%d", engine->aiInput.width, engine->aiInput.height);
+                if (!engine->runAI(options, target, result, &progress))
                     return;
             } else if (options.currMode == 1) {
                 qCDebug(logWorkspace, "FilterPreviewThread - modeOld");

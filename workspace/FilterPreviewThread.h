@@ -44,19 +44,11 @@ public:
 
 protected:
     void run() override;
-
-private:
-    bool runAI(int aiMode);
 };
 
 // The preview rectangle after the image or the preview size changed: size x size (at most the
 // image), centred on the old rectangle and moved inside the image, or centred in the image.
 Detail::RectT<int> recalcPreviewSize(int previewSize, bool hasImage, int width, int height,
                                      const Detail::RectT<int>& oldPreviewRect, bool doCenter);
-
-// Mixes the source into result over area: result (1 - blend / 100) + source blend / 100, every
-// channel but alpha, pairing channels by id.
-bool blendWithSource(DataStorage::PixelPlane& result, const DataStorage::PixelPlane& source, int blend,
-                     const Detail::RectT<int>& area, DataStorage::ProgressData* progress);
 
 } // namespace Qorva

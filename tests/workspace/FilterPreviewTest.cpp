@@ -1,5 +1,7 @@
 // The preview worker over a real engine: which tiles and stages it computes, what it keeps, and
 // where the preview rectangle goes.
+#include "workspace/CalcThread.h"
+#include "workspace/DenoiseBatchStep.h"
 #include "workspace/DenoiseEngine.h"
 #include "workspace/FilterPreviewThread.h"
 
@@ -216,6 +218,129 @@ TEST_F(EnginePreview, NoImageNoRun)
 {
     FltOption options;
     EXPECT_FALSE(preview(options, {0, 0, 10, 10}));
+}
+
+} // namespace
+
+namespace {
+
+class EngineRun : public EnginePreview
+{
+protected:
+    bool run(const FltOption& options)
+    {
+        calc.setOptions(options);
+        calc.progress.reset();
+        calc.start();
+        calc.wait();
+        return calc.ok;
+    }
+
+    std::vector<std::uint8_t> committed() const
+    {
+        const PixelPlane& p = engine->committedResult;
+        std::vector<std::uint8_t> v(std::size_t(p.width) * std::size_t(p.height) * 3);
+        p.getData(p.bounds(), v.data(), unsigned(p.width * 3), p.pixelFormat(kRgb));
+        return v;
+    }
+
+    CalcThread calc{nullptr};
+};
+
+TEST_F(EngineRun, FirstRunFiltersSecondReusesUnlessForgotten)
+{
+    calc.engine = engine.get();
+    engine->setImage(noisyPlane(150, 100));
+    const std::vector<std::uint8_t> source = [&] {
+        std::vector<std::uint8_t> v(150 * 100 * 3);
+        engine->source().getData({0, 0, 150, 100}, v.data(), 450, engine->source().pixelFormat(kRgb));
+        return v;
+    }();
+    FltOption options;
+    options.currMode = 1;
+    ASSERT_TRUE(run(options)) << "default settings filter on the first run";
+    const std::vector<std::uint8_t> first = committed();
+    EXPECT_NE(first, source);
+
+    engine->fullCache.denoised = PixelPlane();
+    options.blend = 30; // no effect in classic mode
+    ASSERT_TRUE(run(options));
+    EXPECT_TRUE(engine->fullCache.denoised.size().isEmpty()) << "use PrevData: nothing filtered";
+    EXPECT_EQ(committed(), first);
+
+    calc.resetPrevData();
+    ASSERT_TRUE(run(options));
+    EXPECT_FALSE(engine->fullCache.denoised.size().isEmpty()) << "forgotten: filtered again";
+}
+
+TEST_F(EngineRun, CancelledRunKeepsThePreviousResultAndTheNextFilters)
+{
+    calc.engine = engine.get();
+    engine->setImage(noisyPlane(150, 100));
+    FltOption options;
+    options.currMode = 1;
+    ASSERT_TRUE(run(options));
+    const std::vector<std::uint8_t> first = committed();
+
+    options.denoise.LumNoise = 90;
+    calc.setOptions(options);
+    calc.progress.reset();
+    calc.progress.cancel();
+    calc.start();
+    calc.wait();
+    EXPECT_FALSE(calc.ok);
+    EXPECT_EQ(committed(), first) << "a cancelled run is not installed";
+
+    ASSERT_TRUE(run(options)) << "the next run filters";
+    EXPECT_NE(committed(), first);
+}
+
+TEST_F(EngineRun, AiRunUsesPreviewTilesAndIgnoresClassicChanges)
+{
+    calc.engine = engine.get();
+    engine->setImage(noisyPlane(300, 200));
+    FltOption options;
+    options.currMode = 0;
+    options.curAImode = 4;
+    ASSERT_TRUE(preview(options, {0, 0, 300, 200}));
+    ASSERT_EQ(doneTiles(engine->aiCaches[0]), 1);
+    ASSERT_TRUE(run(options));
+    EXPECT_EQ(calc.progress.steps, 0) << "the preview's tile serves the run";
+    std::uint8_t a[3], b[3];
+    engine->committedResult.getData({40, 40, 41, 41}, a, 3, engine->committedResult.pixelFormat(kRgb));
+    thread.shownResult.getData({40, 40, 41, 41}, b, 3, thread.shownResult.pixelFormat(kRgb));
+    EXPECT_EQ(std::vector<int>(a, a + 3), std::vector<int>(b, b + 3)) << "run and preview agree";
+
+    options.denoise.ColorNoise = 5;
+    const PixelPlane before = engine->committedResult;
+    ASSERT_TRUE(run(options));
+    EXPECT_EQ(engine->committedResult.channel(DataStorage::ChannelRed), before.channel(DataStorage::ChannelRed))
+        << "the kept output is shared, not recomputed";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EnginePreview, BatchAiBlendOfThePresetChangesNothing)
+{
+    std::vector<std::uint8_t> outputs[2];
+    const int blends[2] = {0, 50};
+    const PixelPlane original = noisyPlane(96, 64);
+    for (int i = 0; i < 2; ++i) {
+        DenoiseBatchStep step;
+        step.options.currMode = 0;
+        step.options.curAImode = 1;
+        step.options.blend = blends[i];
+        PixelPlane image = original;
+        ASSERT_TRUE(step.processImage(image, nullptr));
+        outputs[i].resize(96 * 64 * 3);
+        image.getData(image.bounds(), outputs[i].data(), 96 * 3, image.pixelFormat(kRgb));
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    std::vector<std::uint8_t> source(96 * 64 * 3);
+    original.getData(original.bounds(), source.data(), 96 * 3, original.pixelFormat(kRgb));
+    EXPECT_NE(outputs[0], source) << "the model ran";
 }
 
 } // namespace
