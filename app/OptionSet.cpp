@@ -1,7 +1,11 @@
 #include "app/OptionSet.h"
 
+#include "app/Logger.h"
+
 #include <QCoreApplication>
 #include <QStringList>
+
+#include <limits>
 
 namespace Qorva {
 
@@ -68,17 +72,32 @@ bool OptionSet::fromString(const QString& textForm)
     if (head.size() != 2 || head.at(0) != QLatin1String("name") || ver.size() != 2
         || ver.at(0) != QLatin1String("version"))
         return false;
-    name = field(head.at(1));
-    version = field(ver.at(1));
-    options.clear();
+    // The set changes only once the whole text has been read.
+    QList<QPair<int, QString>> read;
     for (int i = 2; i < pieces.size(); ++i) {
         const QStringList parts = pieces.at(i).split(valueSep, Qt::KeepEmptyParts);
         if (parts.size() != 2)
             return false;
+        const QString& idText = parts.at(0);
+        bool digits = !idText.isEmpty() && idText.size() <= 10;
+        for (QChar c : idText)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
         bool ok = false;
-        const uint id = parts.at(0).toUInt(&ok, 10);
-        options.append({static_cast<int>(ok ? id : 0u), field(parts.at(1))});
+        const qulonglong id = digits ? idText.toULongLong(&ok, 10) : 0;
+        if (!ok || id > qulonglong(std::numeric_limits<int>::max())) {
+            qCWarning(logKernel()).noquote()
+                << QStringLiteral("OptionSet: option id \"%1\" is no number from 0 to %2; the text is not taken")
+                       .arg(idText.left(64))
+                       .arg(std::numeric_limits<int>::max());
+            return false;
+        }
+        read.append({int(id), field(parts.at(1))});
     }
+    name = field(head.at(1));
+    version = field(ver.at(1));
+    m_index.clear();
+    m_indexed = {};
+    options = std::move(read);
     return true;
 }
 
@@ -90,42 +109,52 @@ QString OptionSet::toString() const
     return out;
 }
 
+int OptionSet::find(int id) const
+{
+    if (!m_indexed.isSharedWith(options) || m_indexed.size() != options.size()) {
+        m_index.clear();
+        m_index.reserve(options.size());
+        for (int i = 0; i < options.size(); ++i) {
+            if (!m_index.contains(options.at(i).first))
+                m_index.insert(options.at(i).first, i);
+        }
+        m_indexed = options;
+    }
+    const int i = m_index.value(id, -1);
+    return i < options.size() && (i < 0 || options.at(i).first == id) ? i : -1;
+}
+
 QString OptionSet::text(int id, const QString& defaultValue) const
 {
-    for (const auto& option : options) {
-        if (option.first == id)
-            return option.second;
-    }
-    return defaultValue;
+    const int i = find(id);
+    return i < 0 ? defaultValue : options.at(i).second;
 }
 
 int OptionSet::intValue(int id, int defaultValue) const
 {
-    for (const auto& option : options) {
-        if (option.first == id)
-            return option.second.toInt(nullptr, 10);
-    }
-    return defaultValue;
+    const int i = find(id);
+    return i < 0 ? defaultValue : options.at(i).second.toInt(nullptr, 10);
 }
 
 bool OptionSet::boolValue(int id, bool defaultValue) const
 {
-    for (const auto& option : options) {
-        if (option.first == id)
-            return option.second.toInt(nullptr, 10) != 0;
-    }
-    return defaultValue;
+    const int i = find(id);
+    return i < 0 ? defaultValue : options.at(i).second.toInt(nullptr, 10) != 0;
 }
 
 void OptionSet::setText(int id, const QString& value)
 {
-    for (auto& option : options) {
-        if (option.first == id) {
-            option.second = value;
-            return;
-        }
+    const int i = find(id);
+    // The index's copy lets go for the change, so that the list is not copied, and shares the
+    // changed list again afterwards.
+    m_indexed = {};
+    if (i >= 0) {
+        options[i].second = value;
+    } else {
+        options.append({id, value});
+        m_index.insert(id, options.size() - 1);
     }
-    options.append({id, value});
+    m_indexed = options;
 }
 
 void OptionSet::setInt(int id, int value) { setText(id, QString::number(value)); }

@@ -1,5 +1,6 @@
 #pragma once
 // A named set of options (numeric id and value text) and its one-line text form.
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -26,6 +27,14 @@ public:
     QString version;
     int number = 0;
     QList<QPair<int, QString>> options;
+
+private:
+    // Position of the first pair of each id, for the list it was built from. The list is kept as
+    // a shallow copy: a change made to `options` from outside detaches it, and the next lookup
+    // builds the index again.
+    int find(int id) const;
+    mutable QHash<int, int> m_index;
+    mutable QList<QPair<int, QString>> m_indexed;
 };
 
 } // namespace Qorva

@@ -13,9 +13,12 @@
 #include <QRect>
 #include <QSaveFile>
 #include <QSize>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <exception>
+#include <limits>
 #include <vector>
 
 namespace Qorva {
@@ -118,7 +121,18 @@ SettingsXML::SettingsXML(QByteArray* data, bool loadNow) : m_data(data)
         load();
 }
 
-SettingsXML::~SettingsXML() { SettingsXML::sync(); }
+SettingsXML::~SettingsXML()
+{
+    // A write-back that fails here (even for want of memory) leaves the old text as it was.
+    try {
+        SettingsXML::sync();
+    } catch (const std::exception& e) {
+        qCWarning(logKernel()).noquote()
+            << QStringLiteral("SettingsXML::sync(%1): %2; the old settings are kept").arg(where(), QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        qCWarning(logKernel()).noquote() << QStringLiteral("SettingsXML::sync(%1) failed; the old settings are kept").arg(where());
+    }
+}
 
 QString SettingsXML::where() const
 {
@@ -139,8 +153,9 @@ bool SettingsXML::load()
         device = &file;
     }
     if (device->open(QIODevice::ReadOnly) && device->isReadable()) {
-        QXmlStreamReader reader(device);
-        if (readTree(reader, *this))
+        // One byte past the limit tells a file at the limit from a larger one.
+        const QByteArray bytes = device->read(kMaxFileBytes + 1);
+        if (readDocument(bytes, *this))
             m_status = 0;
     }
     if (m_status != 0 && !lastError().isEmpty())
@@ -155,9 +170,12 @@ void SettingsXML::sync()
         return;
     bool written = false;
     if (m_data) {
-        m_data->clear();
-        QBuffer buffer(m_data);
+        // The caller's bytes change only once the new text is complete.
+        QByteArray text;
+        QBuffer buffer(&text);
         written = buffer.open(QIODevice::WriteOnly) && writeDocument(&buffer, *this);
+        if (written)
+            m_data->swap(text);
     } else {
         const QFileInfo info(m_fileName);
         QDir().mkpath(info.absolutePath());
@@ -182,7 +200,7 @@ enum class Kind { Group, Item, Array, AItem, Other };
 struct Open
 {
     Kind kind;
-    QString name;
+    QString path; // the key prefix of what this element holds: "A/B/" inside groups A and B
     bool content = false;
 };
 
@@ -197,16 +215,6 @@ Kind kindOf(QStringView name)
     if (name.compare(QLatin1String("aitem"), Qt::CaseInsensitive) == 0)
         return Kind::AItem;
     return Kind::Other;
-}
-
-QString pathOf(const std::vector<Open>& stack)
-{
-    QStringList names;
-    for (const Open& entry : stack) {
-        if (entry.kind == Kind::Group || entry.kind == Kind::Array)
-            names.append(entry.name);
-    }
-    return SettingsXML::elementPath(names);
 }
 
 bool isHex(QChar c)
@@ -271,17 +279,180 @@ QString SettingsXML::decodeName(const QString& name)
     return out;
 }
 
+namespace {
+
+// The text of a settings file: a byte order mark or the first characters choose UTF-16 or UTF-32,
+// otherwise the XML declaration may name the encoding, otherwise UTF-8. The reader then works on
+// the decoded text, so that the checks below see the characters the XML reader will see.
+bool decodeDocument(const QByteArray& bytes, QString& text, QString& error)
+{
+    const auto at = [&](int i) { return i < bytes.size() ? int(uchar(bytes[i])) : -1; };
+    const int b0 = at(0), b1 = at(1), b2 = at(2), b3 = at(3);
+    const char* name = nullptr;
+    if ((b0 == 0 && b1 == 0 && b2 == 0xFE && b3 == 0xFF) || (b0 == 0 && b1 == 0 && b2 == 0 && b3 == '<'))
+        name = "UTF-32BE";
+    else if ((b0 == 0xFF && b1 == 0xFE && b2 == 0 && b3 == 0) || (b0 == '<' && b1 == 0 && b2 == 0 && b3 == 0))
+        name = "UTF-32LE";
+    else if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 == '<'))
+        name = "UTF-16BE";
+    else if ((b0 == 0xFF && b1 == 0xFE) || (b0 == '<' && b1 == 0))
+        name = "UTF-16LE";
+    QTextCodec* codec = name ? QTextCodec::codecForName(name) : nullptr;
+    if (!codec && bytes.startsWith("<?xml")) {
+        const int close = bytes.indexOf("?>");
+        const QByteArray declaration = close > 0 && close < 1024 ? bytes.left(close) : QByteArray();
+        const int key = declaration.indexOf("encoding");
+        if (key > 0) {
+            int i = key + 8;
+            while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '=' || declaration[i] == '\t'
+                                              || declaration[i] == '\r' || declaration[i] == '\n'))
+                ++i;
+            const char quote = i < declaration.size() ? declaration[i] : '\0';
+            const int stop = quote == '"' || quote == '\'' ? declaration.indexOf(quote, i + 1) : -1;
+            if (stop > i) {
+                const QByteArray encoding = declaration.mid(i + 1, stop - i - 1);
+                codec = QTextCodec::codecForName(encoding);
+                if (!codec) {
+                    error = QStringLiteral("Encoding %1 is unsupported").arg(QString::fromLatin1(encoding));
+                    return false;
+                }
+            }
+        }
+    }
+    if (!codec)
+        codec = QTextCodec::codecForMib(106); // UTF-8
+    QTextCodec::ConverterState state;
+    text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0) {
+        error = QStringLiteral("Encountered incorrectly encoded content.");
+        return false;
+    }
+    return true;
+}
+
+// Looks over the markup before the XML reader does: no document type declaration (settings have
+// none, and it would bring entities and attribute defaults), and no element with more than
+// kMaxAttributes attributes (the XML reader compares the attributes of an element pairwise).
+bool checkMarkup(const QString& text, QString& error)
+{
+    const int n = text.size();
+    const QChar* c = text.constData();
+    auto skipPast = [&](int from, QLatin1String end) {
+        const int found = text.indexOf(end, from);
+        return found < 0 ? n : found + end.size();
+    };
+    int i = 0;
+    while (i < n) {
+        if (c[i] != QLatin1Char('<')) {
+            ++i;
+            continue;
+        }
+        const QStringView rest = QStringView(text).mid(i);
+        if (rest.startsWith(QLatin1String("<!--"))) {
+            i = skipPast(i + 4, QLatin1String("-->"));
+        } else if (rest.startsWith(QLatin1String("<![CDATA["))) {
+            i = skipPast(i + 9, QLatin1String("]]>"));
+        } else if (rest.startsWith(QLatin1String("<?"))) {
+            i = skipPast(i + 2, QLatin1String("?>"));
+        } else if (rest.startsWith(QLatin1String("<!"))) {
+            error = QStringLiteral("Document type declarations are not allowed (offset %1)").arg(i);
+            return false;
+        } else {
+            // A start or end tag: count the '=' outside quoted values up to the closing '>'.
+            int attributes = 0;
+            QChar quote;
+            ++i;
+            for (; i < n; ++i) {
+                const QChar ch = c[i];
+                if (!quote.isNull()) {
+                    if (ch == quote)
+                        quote = QChar();
+                } else if (ch == QLatin1Char('"') || ch == QLatin1Char('\'')) {
+                    quote = ch;
+                } else if (ch == QLatin1Char('=')) {
+                    if (++attributes > SettingsXML::kMaxAttributes) {
+                        error = QStringLiteral("An element holds more than %1 attributes (offset %2)")
+                                    .arg(SettingsXML::kMaxAttributes)
+                                    .arg(i);
+                        return false;
+                    }
+                } else if (ch == QLatin1Char('>')) {
+                    ++i;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool SettingsXML::readDocument(const QByteArray& bytes, ISettings& store)
+{
+    if (bytes.size() > kMaxFileBytes) {
+        lastError() = QStringLiteral("Settings file larger than %1 bytes").arg(kMaxFileBytes);
+        return false;
+    }
+    QString text;
+    QString error;
+    if (!decodeDocument(bytes, text, error) || !checkMarkup(text, error)) {
+        lastError() = error;
+        return false;
+    }
+    QXmlStreamReader reader(text);
+    return readTree(reader, store);
+}
+
 bool SettingsXML::readTree(QXmlStreamReader& reader, ISettings& store)
 {
+    // Every open element knows the key prefix of its content, so that a key costs its own length.
     std::vector<Open> stack;
     int pending = 0;
+    int items = 0;
+    qint64 keyCharacters = 0;
+    // Takes a key read from the file, or refuses the file when the key is past a limit.
+    auto accept = [&](const QString& key) {
+        if (key.size() > kMaxKeyLength) {
+            reader.raiseError(QStringLiteral("Key longer than %1 characters").arg(kMaxKeyLength));
+            return false;
+        }
+        if (key.count(QLatin1Char('/')) > kMaxDepth) {
+            reader.raiseError(QStringLiteral("Key deeper than %1 levels").arg(kMaxDepth));
+            return false;
+        }
+        if (++items > kMaxItems) {
+            reader.raiseError(QStringLiteral("More than %1 items").arg(kMaxItems));
+            return false;
+        }
+        keyCharacters += key.size();
+        if (keyCharacters > 4 * reader.characterOffset() + kKeyAllowance) {
+            reader.raiseError(QStringLiteral("Keys too long for the size of the file"));
+            return false;
+        }
+        return true;
+    };
+    // Takes the key prefix of a group or an array, or refuses the file.
+    auto acceptPath = [&](const QString& path) {
+        if (path.size() > kMaxKeyLength || path.count(QLatin1Char('/')) > kMaxDepth) {
+            reader.raiseError(QStringLiteral("Group path past %1 characters or %2 levels").arg(kMaxKeyLength).arg(kMaxDepth));
+            return false;
+        }
+        return true;
+    };
+    auto parentPath = [&]() { return stack.empty() ? QString() : stack.back().path; };
     while (!reader.atEnd() && !reader.hasError()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            // The root, the groups and an item inside the deepest group.
+            if (stack.size() >= size_t(kMaxDepth) + 2) {
+                reader.raiseError(QStringLiteral("Elements nested deeper than %1 levels").arg(kMaxDepth + 2));
+                break;
+            }
             const Kind kind = kindOf(reader.name());
             const QXmlStreamAttributes attributes = reader.attributes();
             if (kind == Kind::Other) {
-                stack.push_back({kind, reader.name().toString()});
+                stack.push_back({kind, parentPath()});
                 continue;
             }
             if (attributes.isEmpty()) {
@@ -295,14 +466,19 @@ bool SettingsXML::readTree(QXmlStreamReader& reader, ISettings& store)
                     reader.raiseError(QStringLiteral("Expectied Group Name"));
                     break;
                 }
-                stack.push_back({kind, name});
+                const QString path = parentPath() + name + QLatin1Char('/');
+                if (!acceptPath(path))
+                    break;
+                stack.push_back({kind, path});
                 break;
             }
             case Kind::Item: {
                 const QXmlStreamAttribute& first = attributes.first();
-                store.setValue(pathOf(stack) + decodeName(first.qualifiedName().toString()),
-                               textToVariant(first.value().toString()));
-                stack.push_back({kind, QString()});
+                const QString key = parentPath() + decodeName(first.qualifiedName().toString());
+                if (!accept(key))
+                    break;
+                store.setValue(key, textToVariant(first.value().toString()));
+                stack.push_back({kind, parentPath()});
                 break;
             }
             case Kind::Array: {
@@ -316,8 +492,11 @@ bool SettingsXML::readTree(QXmlStreamReader& reader, ISettings& store)
                     reader.raiseError(QStringLiteral("Invalid Array Size"));
                     break;
                 }
+                const QString path = parentPath() + name + QLatin1Char('/');
+                if (!acceptPath(path))
+                    break;
                 pending = size;
-                stack.push_back({kind, name});
+                stack.push_back({kind, path});
                 break;
             }
             case Kind::AItem: {
@@ -326,11 +505,13 @@ bool SettingsXML::readTree(QXmlStreamReader& reader, ISettings& store)
                     break;
                 }
                 const QXmlStreamAttribute& second = attributes.at(1);
-                store.setValue(pathOf(stack) + attributes.value(QLatin1String("idx")).toString() + QLatin1Char('/')
-                                   + decodeName(second.qualifiedName().toString()),
-                               textToVariant(second.value().toString()));
+                const QString key = parentPath() + attributes.value(QLatin1String("idx")).toString() + QLatin1Char('/')
+                    + decodeName(second.qualifiedName().toString());
+                if (!accept(key))
+                    break;
+                store.setValue(key, textToVariant(second.value().toString()));
                 --pending;
-                stack.push_back({kind, QString()});
+                stack.push_back({kind, parentPath()});
                 break;
             }
             case Kind::Other:
@@ -340,10 +521,15 @@ bool SettingsXML::readTree(QXmlStreamReader& reader, ISettings& store)
             const Open& top = stack.back();
             const bool itemInGroup = top.kind == Kind::Item && stack.size() >= 2 && stack[stack.size() - 2].kind == Kind::Group;
             const bool emptyGroup = top.kind == Kind::Group && !top.content;
-            if (emptyGroup)
-                store.setValue(pathOf(stack) + nilKey, QString());
+            if (emptyGroup) {
+                const QString key = top.path + nilKey;
+                if (!accept(key))
+                    break;
+                store.setValue(key, QString());
+            }
             if (itemInGroup || emptyGroup) {
-                for (size_t i = 0; i + 1 < stack.size(); ++i)
+                // Marked from the top down: an element already marked has its outer ones marked.
+                for (size_t i = stack.size() - 1; i-- > 0 && !stack[i].content;)
                     stack[i].content = true;
             }
             stack.pop_back();
@@ -383,9 +569,19 @@ bool SettingsXML::writeTree(QXmlStreamWriter& writer, const SettingsMap& store)
 {
     // Only groups stay open; an item is a leaf, so a key that is also the path of other keys
     // (a and a/b) comes out as an item a followed by a group a, which reads back the same.
+    // A key the reader would refuse is left out (and said in the log), so that the file written
+    // stays readable and the indentation, which grows with the depth, stays bounded.
     QStringList open;
     const auto& entries = store.entries();
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.key().size() > kMaxKeyLength || it.key().count(QLatin1Char('/')) > kMaxDepth) {
+            qCWarning(logKernel()).noquote()
+                << QStringLiteral("SettingsXML: key of %1 characters not written: past %2 characters or %3 levels")
+                       .arg(it.key().size())
+                       .arg(kMaxKeyLength)
+                       .arg(kMaxDepth);
+            continue;
+        }
         const QStringList parts = it.key().split(QLatin1Char('/'), Qt::KeepEmptyParts);
         const int groups = parts.size() - 1;
         int same = 0;
@@ -454,6 +650,8 @@ bool codeForm(const QString& text, QLatin1String name, QString& code, QString& r
     rest = text.mid(head + 5, text.size() - head - 6);
     return true;
 }
+
+bool fitsInt(qint64 v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
 
 quint32 codeOf(const QString& text) { return bytesToFourCC(text.toLatin1()); }
 
@@ -573,8 +771,12 @@ QVariant SettingsXML::textToVariant(const QString& text)
     case TextKind::DoubledAt:
         return QVariant(text.mid(1));
     case TextKind::Rect:
-        if (formWords(text, QLatin1String("Rect"), 4, w))
-            return QVariant(QRect(w[0].toInt(), w[1].toInt(), w[2].toInt(), w[3].toInt()));
+        if (formWords(text, QLatin1String("Rect"), 4, w)) {
+            // A rectangle whose far edge an int cannot hold stays a text.
+            const qint64 x = w[0].toInt(), y = w[1].toInt(), width = w[2].toInt(), height = w[3].toInt();
+            if (fitsInt(x + width - 1) && fitsInt(y + height - 1))
+                return QVariant(QRect(int(x), int(y), int(width), int(height)));
+        }
         break;
     case TextKind::Size:
         if (formWords(text, QLatin1String("Size"), 2, w))
@@ -665,8 +867,12 @@ QString SettingsXML::variantToText(const QVariant& value)
     case QMetaType::Float:
         return fixedTrimmed(static_cast<double>(value.toFloat()));
     case QMetaType::QRect: {
+        // A rectangle whose width or height an int cannot hold keeps its edges in the serialised form.
         const QRect r = value.toRect();
-        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        const qint64 width = qint64(r.right()) - r.left() + 1, height = qint64(r.bottom()) - r.top() + 1;
+        if (fitsInt(width) && fitsInt(height))
+            return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(width).arg(height);
+        break;
     }
     case QMetaType::QSize: {
         const QSize s = value.toSize();

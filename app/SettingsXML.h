@@ -76,6 +76,19 @@ public:
     static QString& lastError();
     static const QString nilKey;
 
+    // Limits on what a settings file may hold. Real files are a few kilobytes with keys of a few
+    // levels; a file past any limit is refused as a whole, with a lastError() text.
+    static constexpr qint64 kMaxFileBytes = 4 << 20;  // bytes of the file
+    static constexpr int kMaxDepth = 32;              // levels of a key (groups, array names and indexes)
+    static constexpr int kMaxKeyLength = 1024;        // characters of a key
+    static constexpr int kMaxItems = 65536;           // items and array items
+    static constexpr int kMaxAttributes = 64;         // attributes of one element
+    // Characters of all keys together, beyond four per character of the file read so far.
+    static constexpr qint64 kKeyAllowance = 1 << 16;
+
+    // Reads a whole settings text (at most kMaxFileBytes, in the encoding its start or its XML
+    // declaration names) into the store; false with lastError() set when the text is refused.
+    static bool readDocument(const QByteArray& bytes, ISettings& store);
     static bool readTree(QXmlStreamReader& reader, ISettings& store);
     static bool writeDocument(QIODevice* device, const SettingsMap& store);
     static bool writeTree(QXmlStreamWriter& writer, const SettingsMap& store);

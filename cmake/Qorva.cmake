@@ -19,6 +19,19 @@ if(QORVA_TSAN)
   add_compile_definitions(QORVA_SANITIZED=1 QORVA_TSAN=1)
 endif()
 
+# A fuzz build instruments every library as well as the harnesses, so that libFuzzer sees the
+# coverage of the readers under test and the sanitizers watch their memory; only the harnesses
+# link the fuzzer's main().
+if(QORVA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QORVA_FUZZ needs clang (-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(QORVA_SANITIZED=1 QORVA_FUZZING=1)
+endif()
+
 function(_qorva_target_name out folder)
   string(REPLACE "/" "_" name "${folder}")
   set(${out} ${name} PARENT_SCOPE)
@@ -26,7 +39,7 @@ endfunction()
 
 # The link table: which of the project's libraries each library may link (cmake/LibraryLinks.txt).
 # Sets QORVA_LIBRARIES (every folder of the table, in its order) and QORVA_LINKS_<folder name> (the
-# folders that library may link).
+# folders that library may link: those its line names and, through them, those below).
 function(_qorva_read_link_table)
   set(table ${CMAKE_SOURCE_DIR}/cmake/LibraryLinks.txt)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
@@ -50,7 +63,15 @@ function(_qorva_read_link_table)
     endforeach()
     list(APPEND libraries ${folder})
     _qorva_target_name(name ${folder})
-    set(QORVA_LINKS_${name} "${links}" PARENT_SCOPE)
+    # What a library may link reaches on through the libraries it names (every one lies below it).
+    set(reach ${links})
+    foreach(link IN LISTS links)
+      _qorva_target_name(link_name ${link})
+      list(APPEND reach ${QORVA_LINKS_${link_name}})
+    endforeach()
+    list(REMOVE_DUPLICATES reach)
+    set(QORVA_LINKS_${name} "${reach}")
+    set(QORVA_LINKS_${name} "${reach}" PARENT_SCOPE)
   endforeach()
   set(QORVA_LIBRARIES "${libraries}" PARENT_SCOPE)
 endfunction()
@@ -130,8 +151,11 @@ function(qorva_add_tests folder)
     QORVA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     QORVA_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}/output")
   target_link_libraries(tests_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock qorva_test_main)
+  # NO_PRETTY_VALUES: a value-parameterised case without a name of its own is named by its
+  # index, never by the printed parameter (raw bytes and pointers that change between builds).
   gtest_discover_tests(tests_${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QORVA_TEST=1"
                LABELS ${name})
@@ -148,24 +172,46 @@ function(qorva_add_bench name)
 endfunction()
 
 # qorva_add_fuzzer(<name> SOURCES ... [LIBS ...])
-# With QORVA_FUZZ (clang) a libFuzzer target; otherwise the target links a small replay main()
-# and ctest replays fuzz/corpus/<name>/ and every fuzz/repro/<name>-* file on each build.
+# With QORVA_FUZZ (clang) a libFuzzer target over instrumented libraries; otherwise the target links
+# a small replay main(). Either way ctest replays the target's reproducers (the kept files
+# fuzz/repro/<name>-* and those fuzz/MakeReproducers.cpp writes, gathered in
+# <build>/fuzz/repro/<name>/), and without QORVA_FUZZ its seeds fuzz/corpus/<name>/ too, each input
+# under a time and a memory limit. A dictionary fuzz/<name>.dict, when present, is given to the fuzz
+# smoke of .ci/run and to the long runs of fuzz/run-fuzzer.sh.
+set(QORVA_FUZZ_TIME_LIMIT 1 CACHE STRING "Seconds one fuzz input may take when ctest replays it")
+set(QORVA_FUZZ_MEMORY_LIMIT 64 CACHE STRING "Megabytes one fuzz input may take when ctest replays it")
 function(qorva_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(fuzz_${name} ${ARG_SOURCES})
   target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(fuzz_${name} PRIVATE ${QORVA_WARNINGS})
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+  if(TARGET fuzz_all)
+    add_dependencies(fuzz_all fuzz_${name})
+  endif()
+  set(repro ${CMAKE_BINARY_DIR}/fuzz/repro)
+  file(MAKE_DIRECTORY ${repro}/${name})
   if(QORVA_FUZZ)
-    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address)
-    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address)
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    # Sanitizers and coverage slow a run about threefold and hold memory of their own (shadow,
+    # quarantine), so the time limit grows and the memory limit bounds each allocation.
+    math(EXPR seconds "${QORVA_FUZZ_TIME_LIMIT} * 3")
+    add_test(NAME fuzz_replay_${name}
+      COMMAND fuzz_${name} -runs=0 -timeout=${seconds} -malloc_limit_mb=${QORVA_FUZZ_MEMORY_LIMIT}
+              -rss_limit_mb=2048 ${repro}/${name})
   else()
     target_link_libraries(fuzz_${name} PRIVATE qorva_fuzz_replay_main)
+    set(limits --time-limit=${QORVA_FUZZ_TIME_LIMIT} --memory-limit=${QORVA_FUZZ_MEMORY_LIMIT})
+    if(QORVA_SANITIZE)
+      # The sanitizers' shadow memory and quarantine are no part of a reader's budget.
+      set(limits --time-limit=10 --memory-limit=0)
+    endif()
     add_test(NAME fuzz_replay_${name}
-      COMMAND fuzz_${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name} ${CMAKE_SOURCE_DIR}/fuzz/repro)
-    set_tests_properties(fuzz_replay_${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QORVA_FUZZ_PREFIX=${name}-" LABELS fuzz)
+      COMMAND fuzz_${name} ${limits} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name} ${repro}/${name})
   endif()
+  set_tests_properties(fuzz_replay_${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS fuzz FIXTURES_REQUIRED fuzz_reproducers)
 endfunction()
 
 # qorva_check_headers(<folder>)

@@ -851,6 +851,26 @@ TagValuePtr tagRead(sTagIO& io, qint64 size)
     return nullptr;
 }
 
+qint64 tagValueBytes(const TagValue& value)
+{
+    const auto curveSet = [](const sCurveSet& set) {
+        qint64 n = 0;
+        for (const sCurve& c : set.curves)
+            n += qint64(c.table.size()) * 2;
+        return n;
+    };
+    if (const auto* text = std::get_if<QString>(&value))
+        return qint64(sizeof(TagValue)) + 2 * qint64(text->size());
+    if (const auto* curve = std::get_if<sCurve>(&value))
+        return qint64(sizeof(TagValue)) + 2 * qint64(curve->table.size());
+    if (const auto* lut = std::get_if<cLUT>(&value))
+        return qint64(sizeof(TagValue)) + 2 * qint64(lut->table.size()) + curveSet(lut->inputCurves)
+            + curveSet(lut->outputCurves) + curveSet(lut->curves3) + curveSet(lut->curves4);
+    if (const auto* raw = std::get_if<sUnknownTag>(&value))
+        return qint64(sizeof(TagValue)) + raw->bytes.size();
+    return qint64(sizeof(TagValue));
+}
+
 bool tagWrite(sTagIO& io)
 {
     QDataStream& s = *io.stream;

@@ -81,6 +81,8 @@ enum class TagOperation { TagCreate, TagDestroy, TagRead, TagWrite };
 // The one entry point: create (copy of `source`, or a new empty value), read or write one tag.
 TagValuePtr tagCreate(uint32_t tagSignature, const TagValue* source, qint64 size);
 TagValuePtr tagRead(sTagIO& io, qint64 size);
+// Bytes a value holds in its tables and texts, for the reader's budget.
+qint64 tagValueBytes(const TagValue& value);
 bool tagWrite(sTagIO& io);
 
 bool readProfileHeader(QDataStream& s, icHeader& h);

@@ -229,12 +229,11 @@ void interpTrilinear(const sInterpParams& p, const uint16_t* in, uint16_t* out, 
 
 namespace {
 // NO output channels known at compile time (0: read from the parameters).
+// The tetrahedron of the cell (X0..X1, Y0..Y1, Z0..Z1) that holds the fractions (rx, ry, rz).
 template <int NO>
-void tetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* G)
+[[gnu::always_inline]] inline void tetrahedralAt(const sInterpParams& p, int32_t X0, int32_t X1, uint32_t rx, int32_t Y0, int32_t Y1, uint32_t ry,
+    int32_t Z0, int32_t Z1, uint32_t rz, uint16_t* out, const uint16_t* G)
 {
-    const Axis X(in[0], p.domain, p.strides[2]), Y(in[1], p.domain, p.strides[1]), Z(in[2], p.domain, p.strides[0]);
-    const uint32_t rx = X.r, ry = Y.r, rz = Z.r;
-    const int32_t X0 = X.k0, X1 = X.k1, Y0 = Y.k0, Y1 = Y.k1, Z0 = Z.k0, Z1 = Z.k1;
     // out = c0 + (c1 rx + c2 ry + c3 rz + 0x7FFF) / 0xFFFF, the sum taken modulo 2^32.
     auto finish = [&](int32_t j, int32_t c0, int32_t c1, int32_t c2, int32_t c3) {
         const uint32_t sum = uint32_t(c1) * rx + uint32_t(c2) * ry + uint32_t(c3) * rz + 0x7FFFu;
@@ -281,7 +280,56 @@ void tetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, cons
     }
 #undef QCMM_D
 }
+
+template <int NO>
+void tetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* G)
+{
+    const Axis X(in[0], p.domain, p.strides[2]), Y(in[1], p.domain, p.strides[1]), Z(in[2], p.domain, p.strides[0]);
+    tetrahedralAt<NO>(p, X.k0, X.k1, X.r, Y.k0, Y.k1, Y.r, Z.k0, Z.k1, Z.r, out, G);
+}
 } // namespace
+
+sAxes8::sAxes8(const sInterpParams& p)
+{
+    for (int a = 0; a < 3; ++a)
+        for (int v = 0; v < 256; ++v) {
+            const Axis x(uint16_t(v * 257), p.domain, p.strides[2 - a]);
+            k0[a][v] = x.k0;
+            k1[a][v] = x.k1;
+            r[a][v] = x.r;
+        }
+}
+
+// The tetrahedron walks from the cell's first node along the axes in falling order of their
+// fractions: out = c0 + (r1 (D1 - D0) + r2 (D2 - D1) + r3 (D3 - D2) + 0x7FFF) / 0xFFFF, which are the
+// sums of tetrahedralAt term for term (ties give the same sum), chosen without branches.
+void interpTetrahedral8(const sInterpParams&, const sAxes8& axes, const uint8_t* src, const int offsets[3], int step,
+    uint16_t* out, int count, const uint16_t* G)
+{
+    auto order = [](uint32_t& ra, int32_t& sa, uint32_t& rb, int32_t& sb) {
+        const bool swap = rb > ra;
+        const uint32_t r = swap ? rb : ra, q = swap ? ra : rb;
+        const int32_t s = swap ? sb : sa, t = swap ? sa : sb;
+        ra = r, rb = q, sa = s, sb = t;
+    };
+    for (int i = 0; i < count; ++i, src += step, out += 3) {
+        const int x = src[offsets[0]], y = src[offsets[1]], z = src[offsets[2]];
+        uint32_t r1 = axes.r[0][x], r2 = axes.r[1][y], r3 = axes.r[2][z];
+        int32_t s1 = axes.k1[0][x] - axes.k0[0][x], s2 = axes.k1[1][y] - axes.k0[1][y], s3 = axes.k1[2][z] - axes.k0[2][z];
+        order(r1, s1, r2, s2);
+        order(r2, s2, r3, s3);
+        order(r1, s1, r2, s2);
+        const uint16_t* n0 = G + axes.k0[0][x] + axes.k0[1][y] + axes.k0[2][z];
+        const uint16_t* n1 = n0 + s1;
+        const uint16_t* n2 = n1 + s2;
+        const uint16_t* n3 = n2 + s3;
+        for (int j = 0; j < 3; ++j) {
+            const int32_t d0 = n0[j], d1 = n1[j], d2 = n2[j], d3 = n3[j];
+            const uint32_t sum = uint32_t(d1 - d0) * r1 + uint32_t(d2 - d1) * r2 + uint32_t(d3 - d2) * r3 + 0x7FFFu;
+            out[j] = uint16_t(d0 + int32_t(sum) / 0xFFFF);
+        }
+    }
+}
 
 void interpTetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* G)
 {

@@ -31,6 +31,18 @@ using InterpRoutine = void (*)(const sInterpParams&, const uint16_t* in, uint16_
 void interp1Input(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* grid);
 void interpTrilinear(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* grid);
 void interpTetrahedral(const sInterpParams& p, const uint16_t* in, uint16_t* out, const uint16_t* grid);
+// The grid cells and fractions of the 256 8-bit values (v x 257) on each axis of a 3-input table,
+// worked out once, so that 8-bit pixels skip decomposing every value again.
+struct sAxes8 {
+    int32_t k0[3][256];
+    int32_t k1[3][256];
+    uint32_t r[3][256];
+    explicit sAxes8(const sInterpParams& p);
+};
+// interpTetrahedral of count pixels of three 8-bit values (v x 257, at offsets in each pixel of step
+// bytes) with three outputs each, through their axes.
+void interpTetrahedral8(const sInterpParams& p, const sAxes8& axes, const uint8_t* src, const int offsets[3], int step,
+    uint16_t* out, int count, const uint16_t* grid);
 // Interpolation for 1 and 3..8 inputs; null for counts the engine cannot interpolate.
 InterpRoutine selectInterpolation(const sInterpParams& p);
 // Out-of-gamut measure of one node from the two round-trip colour differences and the threshold.

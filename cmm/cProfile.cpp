@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <algorithm>
+#include <tuple>
 
 static void initCmmResources() { Q_INIT_RESOURCE(cmm); }
 
@@ -96,26 +97,55 @@ bool cProfile::read(QDataStream& s, const QString& name)
     }
     if (count == 0 || s.status() != QDataStream::Ok)
         return failStructure();
+    // Each stretch of bytes is read once per way of reading it and shared by every entry that
+    // points at it; lookup-table signatures read their bytes each in their own way.
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::shared_ptr<TagValue>> parsed;
+    const qint64 budget = 8 * deviceSize + kTagBudgetAllowance;
+    qint64 spent = 0;
+    int unknown = 0;
+    bool droppedUnknown = false;
     for (const icTagEntry& e : entries) {
         if (qint64(e.offset) >= deviceSize || !device->seek(e.offset))
             break;
-        sTagIO io;
-        io.version = version;
-        io.colorSpace = colorSpace;
-        io.pcs = pcs;
-        io.stream = &s;
-        io.tagSignature = e.sig;
-        io.tagStart = e.offset;
-        io.limit = std::min<qint64>(e.size, deviceSize - e.offset);
-        TagValuePtr value = tagRead(io, e.size);
-        if (!value)
-            return failStructure();
-        // A tag that ran past the end of the data is not taken with what the failed reads left.
-        if (s.status() != QDataStream::Ok) {
-            qCCritical(lcCMM).noquote().nospace() << "Corrupted '" << name << "' profile structure\n";
-            return false;
+        const TagGroup group = tagGroupOf(e.sig);
+        const bool newUnknown = group == TagGroup::Raw && tags.count(int32_t(e.sig)) == 0;
+        if (newUnknown && unknown >= kMaxUnknownTags) {
+            if (!droppedUnknown)
+                qCDebug(lcCMM).noquote().nospace() << "Profile '" << name << "': unknown tags past "
+                                                   << kMaxUnknownTags << " dropped";
+            droppedUnknown = true;
+            continue;
         }
-        tags[int32_t(e.sig)] = std::move(value);
+        const auto key = std::make_tuple(e.offset, e.size, group == TagGroup::LUT ? e.sig : uint32_t(group));
+        auto found = parsed.find(key);
+        if (found == parsed.end()) {
+            sTagIO io;
+            io.version = version;
+            io.colorSpace = colorSpace;
+            io.pcs = pcs;
+            io.stream = &s;
+            io.tagSignature = e.sig;
+            io.tagStart = e.offset;
+            io.limit = std::min<qint64>(e.size, deviceSize - e.offset);
+            if (spent + io.limit > budget) {
+                qCCritical(lcCMM).noquote().nospace()
+                    << "Profile '" << name << "': tags need more than " << budget << " bytes of reading";
+                return failStructure();
+            }
+            TagValuePtr value = tagRead(io, e.size);
+            if (!value)
+                return failStructure();
+            // A tag that ran past the end of the data is not taken with what the failed reads left.
+            if (s.status() != QDataStream::Ok) {
+                qCCritical(lcCMM).noquote().nospace() << "Corrupted '" << name << "' profile structure\n";
+                return false;
+            }
+            spent += std::max<qint64>(io.limit, device->pos() - e.offset) + tagValueBytes(*value);
+            found = parsed.emplace(key, std::shared_ptr<TagValue>(std::move(value))).first;
+        }
+        if (newUnknown)
+            ++unknown;
+        tags[int32_t(e.sig)] = found->second;
     }
     updateMediaPoints(-1);
     return true;
@@ -149,8 +179,22 @@ bool cProfile::write(QDataStream& s)
     const std::vector<char> zeros(1024, 0);
     for (qint64 left = qint64(tags.size()) * 12; left > 0; left -= 1024)
         s.writeRawData(zeros.data(), int(std::min<qint64>(left, 1024)));
+    // Unknown tags that share one value (as read from a profile whose entries shared their bytes)
+    // share their bytes again.
+    std::map<const TagValue*, icTagEntry> written;
     int i = 0;
     for (const auto& [sig, value] : tags) {
+        const bool raw = tagGroupOf(uint32_t(sig)) == TagGroup::Raw;
+        if (const auto same = written.find(value.get()); raw && same != written.end()) {
+            const qint64 E = device->pos();
+            if (!device->seek(directory + 12 * i))
+                return false;
+            writeTagEntry(s, { uint32_t(sig), same->second.offset, same->second.size });
+            if (!device->seek(E))
+                return false;
+            ++i;
+            continue;
+        }
         const qint64 O = device->pos();
         sTagIO io;
         io.version = version;
@@ -171,6 +215,8 @@ bool cProfile::write(QDataStream& s)
         writeTagEntry(s, { uint32_t(sig), uint32_t(O), uint32_t(size) });
         if (!device->seek(E))
             return false;
+        if (raw)
+            written[value.get()] = { uint32_t(sig), uint32_t(O), uint32_t(size) };
         ++i;
     }
     if (s.status() != QDataStream::Ok)
@@ -277,7 +323,7 @@ void cProfile::setTag(uint32_t signature, const QString& text) { setTagValue(sig
 void cProfile::setTag(uint32_t signature, const cLUT& lut)
 {
     auto it = tags.find(int32_t(signature));
-    if (it != tags.end()) {
+    if (it != tags.end() && it->second.use_count() == 1) {
         if (auto* stored = std::get_if<cLUT>(it->second.get())) {
             cLUT copy(lut);
             copy.Swap(*stored);
@@ -290,7 +336,7 @@ void cProfile::setTag(uint32_t signature, const cLUT& lut)
 void cProfile::setTagValue(uint32_t signature, const TagValue& value)
 {
     auto& slot = tags[int32_t(signature)];
-    if (slot)
+    if (slot && slot.use_count() == 1)
         *slot = value;
     else
         slot = tagCreate(signature, &value, 0);

@@ -8,6 +8,7 @@
 #include <QMetaType>
 #include <QString>
 #include <map>
+#include <memory>
 
 class QIODevice;
 
@@ -18,7 +19,15 @@ class sMatrixShaper;
 class cProfile : public RefCounted<MultiThreadedLocks> {
 public:
     using ptr_t = Qorva::SharedPtr<cProfile>;
-    using TagMap = std::map<int32_t, TagValuePtr>;
+    // Directory entries that point at the same bytes share one value; a setter that changes a
+    // shared value gives its signature a value of its own first.
+    using TagMap = std::map<int32_t, std::shared_ptr<TagValue>>;
+
+    // Tags with signatures the engine does not interpret, kept per profile; further ones are dropped.
+    static constexpr int kMaxUnknownTags = 256;
+    // Reading the tags may touch (read, and build into tables) this many bytes beyond eight per
+    // byte of the profile; a profile that needs more is refused as corrupted.
+    static constexpr qint64 kTagBudgetAllowance = 1 << 20;
 
     uint32_t deviceClass = 0xFFFFFFFF;
     uint32_t colorSpace = iccSig("RGB ");

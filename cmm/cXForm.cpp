@@ -83,6 +83,15 @@ void evalTetrahedral(const cXForm& t, const uint16_t* in, uint16_t* out)
 {
     interpTetrahedral(t.precalcLUT.interp, in, out, t.precalcLUT.table.data());
 }
+} // namespace
+
+bool cXForm::evaluatesByTetrahedralTable() const
+{
+    return evaluate == evalTetrahedral && precalcLUT.interp.inputs == 3 && precalcLUT.interp.outputs == 3;
+}
+
+namespace {
+
 void evalGamutThenTable(const cXForm& t, const uint16_t* in, uint16_t* out)
 {
     uint16_t g[16] = {};

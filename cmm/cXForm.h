@@ -78,6 +78,9 @@ public:
     void Swap(cXForm& other);
 
     bool isValid() const { return evaluate != nullptr; }
+    // True when the transform evaluates through its precalculated table by tetrahedral interpolation
+    // alone (three inputs), so that a caller may look its inputs up on the table's axes itself.
+    bool evaluatesByTetrahedralTable() const;
     void Evaluate(const uint16_t* in, uint16_t* out) const { evaluate(*this, in, out); }
 
     // Builder steps.

@@ -57,3 +57,15 @@ FltOption clampedOption(const FltOption& in)
 }
 
 } // namespace Qorva
+
+bool FltOption::sameEffect(const FltOption& o) const
+{
+    if (currMode != o.currMode)
+        return false;
+    if (currMode == 0)
+        return curAImode == o.curAImode && usePost == o.usePost && postSharpen == o.postSharpen && blend == o.blend
+            && postEdges == o.postEdges;
+    return oldAlgorithm == o.oldAlgorithm && autoMode == o.autoMode && fade == o.fade && denoise == o.denoise
+        && sharp.Enabled == o.sharp.Enabled && sharp.Sharpness == o.sharp.Sharpness && sharp.Radius == o.sharp.Radius
+        && sharp.Edges == o.sharp.Edges;
+}

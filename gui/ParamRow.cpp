@@ -1,5 +1,6 @@
 #include "gui/ParamRow_p.h"
 
+#include "gui/CommonText.h"
 #include "gui/StyleOptions.h"
 
 #include <QApplication>
@@ -15,9 +16,7 @@ namespace Qorva::GUI::detail {
 
 QString captionBeforeUnit(const QString& text)
 {
-    const int cut = std::max({ text.lastIndexOf(QLatin1Char(',')), text.lastIndexOf(QLatin1Char('(')),
-                               text.lastIndexOf(QChar(0x3001)) });
-    return cut < 0 ? text : text.left(cut);
+    return StripLabelSuffix(text);
 }
 
 bool shouldHandFocus(const QWidget* row, const QWidget* spinBox, const QWidget* slider)

@@ -35,6 +35,7 @@
 static void initStyleResources()
 {
     Q_INIT_RESOURCE(styles);
+    Q_INIT_RESOURCE(oldstyle);
     Q_INIT_RESOURCE(gui_generated);
 }
 
@@ -72,10 +73,17 @@ QORVA_STYLE_CTOR(DarkStyle, QorvaStyle)
 QORVA_STYLE_CTOR(MidStyle, QorvaStyle)
 QORVA_STYLE_CTOR(ModernStyle, QorvaStyle)
 QORVA_STYLE_CTOR(ModernGray, ModernStyle)
-QORVA_STYLE_CTOR(ModernDarkShadow, ModernStyle)
 QORVA_STYLE_CTOR(ModernLightShadow, ModernDarkShadow)
 QORVA_STYLE_CTOR(ModernMidShadow, ModernDarkShadow)
 #undef QORVA_STYLE_CTOR
+
+ModernDarkShadow::ModernDarkShadow()
+{
+    setObjectName(QStringLiteral("ModernDarkShadow"));
+    setProperty("ResourcePath", QStringLiteral(":/Styles/ModernDarkShadow/"));
+    // Group box titles sit a pixel closer to the side.
+    m_groupBoxMargin = 7;
+}
 
 QorvaOldStyle::QorvaOldStyle()
 {
@@ -84,10 +92,6 @@ QorvaOldStyle::QorvaOldStyle()
     registerStyleResources();
 }
 
-QString QorvaOldStyle::resourcePath() const
-{
-    return property("ResourcePath").toString();
-}
 
 QString QorvaStyle::resourcePath() const
 {
@@ -131,24 +135,6 @@ QPixmap QorvaStyle::emptyPattern(int cell) const
     return pixmap;
 }
 
-void QorvaStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const
-{
-    OptionStateGuard guard(opt, w);
-    QCommonStyle::drawPrimitive(pe, opt, p, w);
-}
-
-void QorvaStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const
-{
-    OptionStateGuard guard(opt, w);
-    QCommonStyle::drawControl(ce, opt, p, w);
-}
-
-void QorvaStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
-                                    const QWidget* w) const
-{
-    OptionStateGuard guard(opt, w);
-    QCommonStyle::drawComplexControl(cc, opt, p, w);
-}
 
 // ---- polish ---------------------------------------------------------------------------------------
 

@@ -100,12 +100,27 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+
 protected:
     void timerEvent(QTimerEvent* event) override;
 
-private:
     // The integer v·s, truncated toward zero.
     int px(double v) const { return static_cast<int>(v * m_scale); }
+    // The room a tab's side button takes along the tab (its length and p on both sides), or p.
+    static int tabButtonSpace(const QSize& button, bool vertical, int p);
+    // The size a tab's icon is drawn at.
+    QSize tabIconSize(const QStyleOptionTab* tab, const QWidget* widget) const;
+    // Side margin of a group box title, in unscaled pixels.
+    int m_groupBoxMargin = 8;
+
+private:
+    // The family's own elements and the scroll-bar parts of the classic drawing; false when the
+    // element is none of them.
+    bool drawOwnControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const;
+    bool drawOwnComplex(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const;
+    bool drawScrollBarControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const;
 
     mutable QPalette* m_standardPalette = nullptr;
     mutable ExtendedPalette* m_extendedPalette = nullptr;
@@ -138,6 +153,32 @@ public:
     int styleGeneration() const override { return 1; }
     // The keyboard-focus ring of the Modern looks.
     void drawFocusRing(const QStyleOption* option, QPainter* painter) const;
+
+    using QorvaStyle::polish;
+    using QorvaStyle::unpolish;
+    void polish(QApplication* app) override;
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                         const QWidget* widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget = nullptr) const override;
+    void tabLayout(const QStyleOptionTab* tab, const QWidget* widget, QRect* textRect,
+                   QRect* iconRect) const override;
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w = nullptr) const override;
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w = nullptr) const override;
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w = nullptr) const override;
 };
 
 class ModernGray : public ModernStyle
@@ -152,6 +193,31 @@ class ModernDarkShadow : public ModernStyle
     Q_OBJECT
 public:
     ModernDarkShadow();
+
+    using ModernStyle::polish;
+    using ModernStyle::unpolish;
+    void polish(QApplication* app) override;
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                         const QWidget* widget = nullptr) const override;
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w = nullptr) const override;
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w = nullptr) const override;
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w = nullptr) const override;
+
+    // Strength of the spin boxes' inner shadow, chosen by the installed style's name.
+    static double innerShadowStrength(const QString& styleName);
 };
 
 class ModernLightShadow : public ModernDarkShadow
@@ -168,12 +234,35 @@ public:
     ModernMidShadow();
 };
 
-// The legacy look: a proxy over Qt's own style with the old skin folder.
+// The legacy look: a proxy over Qt's own style with the old skin folder, drawing horizontal
+// sliders from skin pictures and taking the classic palette.
 class QorvaOldStyle : public QProxyStyle
 {
 public:
     QorvaOldStyle();
-    QString resourcePath() const;
+    virtual bool loadStylePixmap(const char* name, QPixmap& out) const;
+    virtual QString resourcePath() const;
+
+    QPalette standardPalette() const override;
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w = nullptr) const override;
+    SubControl hitTestComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, const QPoint& pt,
+                                     const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                         const QWidget* widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+
+private:
+    // The size of a skin picture, loaded afresh each time.
+    QSize skinSize(const char* name) const;
+
+    mutable QPalette m_palette;
+    mutable bool m_paletteLoaded = false;
 };
 
 // Registers the embedded style pictures, palettes and cursors once per process.

@@ -186,7 +186,7 @@ QRect QorvaStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex* o
                 const QFontMetrics fm(font);
                 const int h = fm.height();
                 const int tw = fm.size(Qt::TextShowMnemonic, box->text + QLatin1Char(' ')).width();
-                const QRect base(r.left() + px(8), r.top(), r.width() - 2 * px(8), h);
+                const QRect base(r.left() + px(m_groupBoxMargin), r.top(), r.width() - 2 * px(m_groupBoxMargin), h);
                 const int iw = pixelMetric(PM_IndicatorWidth, opt, widget);
                 const int ih = pixelMetric(PM_IndicatorHeight, opt, widget);
                 const bool check = box->subControls & SC_GroupBoxCheckBox;
@@ -246,6 +246,24 @@ QStyle::SubControl QorvaStyle::hitTestComplexControl(ComplexControl cc, const QS
     return QCommonStyle::hitTestComplexControl(cc, opt, pt, widget);
 }
 
+int QorvaStyle::tabButtonSpace(const QSize& button, bool vertical, int p)
+{
+    if (button.width() >= 1 && button.height() >= 1)
+        return (vertical ? button.height() : button.width()) + 2 * p;
+    return p;
+}
+
+QSize QorvaStyle::tabIconSize(const QStyleOptionTab* tab, const QWidget* widget) const
+{
+    QSize size = tab->iconSize;
+    if (!size.isValid()) {
+        const int side = pixelMetric(PM_SmallIconSize, tab, widget);
+        size = QSize(side, side);
+    }
+    return tab->icon.actualSize(size, (tab->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled,
+                                (tab->state & State_Selected) ? QIcon::On : QIcon::Off);
+}
+
 void QorvaStyle::tabLayout(const QStyleOptionTab* tab, const QWidget* widget, QRect* textRect, QRect* iconRect) const
 {
     if (!tab || tab->version < 3)
@@ -268,21 +286,10 @@ void QorvaStyle::tabLayout(const QStyleOptionTab* tab, const QWidget* widget, QR
         tr.setRight(tr.right() - hs);
     }
     const int p = static_cast<int>(4 * scale());
-    const auto margin = [&](const QSize& button) {
-        if (button.width() >= 1 && button.height() >= 1)
-            return (vertical ? button.height() : button.width()) + 2 * p;
-        return p;
-    };
-    int lm = margin(tab->leftButtonSize);
-    const int rm = margin(tab->rightButtonSize);
+    int lm = tabButtonSpace(tab->leftButtonSize, vertical, p);
+    const int rm = tabButtonSpace(tab->rightButtonSize, vertical, p);
     if (!tab->icon.isNull()) {
-        QSize size = tab->iconSize;
-        if (!size.isValid()) {
-            const int side = pixelMetric(PM_SmallIconSize, tab, widget);
-            size = QSize(side, side);
-        }
-        const QSize actual = tab->icon.actualSize(size, (tab->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled,
-                                                  (tab->state & State_Selected) ? QIcon::On : QIcon::Off);
+        const QSize actual = tabIconSize(tab, widget);
         const QRect icon(tr.left() + lm, (tr.top() + tr.bottom()) / 2 - actual.height() / 2 + 1, actual.width(),
                          actual.height());
         if (iconRect)

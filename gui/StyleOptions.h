@@ -156,8 +156,9 @@ struct StyleOptionGradientSlider : public QStyleOptionSlider {
 };
 
 // Compact colour slider, drawn as CC_ColorSlider.
+// The styles draw the family's complex controls only from complex option types.
 struct StyleOptionColorSlider : public QStyleOptionComplex {
-    enum { Type = SO_CustomBase };
+    enum { Type = SO_ComplexCustomBase + 2 };
     enum { Version = 1 };
     StyleOptionColorSlider() : QStyleOptionComplex(Version, Type) {}
     int handlePosition = 0;
@@ -167,7 +168,7 @@ struct StyleOptionColorSlider : public QStyleOptionComplex {
 
 // Two-handle slider, drawn as CC_DualSlider.
 struct StyleOptionDualSlider : public QStyleOptionComplex {
-    enum { Type = SO_CustomBase };
+    enum { Type = SO_ComplexCustomBase + 3 };
     enum { Version = 1 };
     StyleOptionDualSlider() : QStyleOptionComplex(Version, Type) {}
     QBrush grooveBrush;  // the range colours made darker

@@ -205,13 +205,18 @@ void readPaletteFile(const QString& path, const char* kind, Result& into, Read r
     }
 }
 
+QPalette readStandardPaletteFile(const QString& path)
+{
+    QPalette palette;
+    readPaletteFile(path, "standard", palette,
+                    [](QXmlStreamReader& reader) { return readStandardPalette(reader, QPalette()); });
+    return palette;
+}
+
 QPalette QorvaStyle::standardPalette() const
 {
-    if (!m_standardPalette) {
-        m_standardPalette = new QPalette;
-        readPaletteFile(resourcePath() + QLatin1String("Standard.palette"), "standard", *m_standardPalette,
-                        [](QXmlStreamReader& reader) { return readStandardPalette(reader, QPalette()); });
-    }
+    if (!m_standardPalette)
+        m_standardPalette = new QPalette(readStandardPaletteFile(resourcePath() + QLatin1String("Standard.palette")));
     return *m_standardPalette;
 }
 

@@ -25,6 +25,9 @@ QColor extendedPaletteColor(const ExtendedPalette& map, int role, const QColor& 
 QPalette readStandardPalette(QXmlStreamReader& reader, const QPalette& base);
 ExtendedPalette readExtendedPalette(QXmlStreamReader& reader, const ExtendedPalette& base);
 
+// A standard palette file read whole; an empty palette (and a warning) when it cannot be read.
+QPalette readStandardPaletteFile(const QString& path);
+
 QPalette::ColorRole standardRoleByName(const QString& name);
 // 1..128, 0 for "None" or an unknown name.
 int extendedRoleByName(const QString& name);

@@ -139,10 +139,29 @@ def glyph(look, name, state="normal"):
         "guide_x": f'<path d="M8 1 V15" stroke="{acc}" stroke-width="1.5"/><path d="M5 8 H11" stroke="{ink}"/>',
         "guide_y": f'<path d="M1 8 H15" stroke="{acc}" stroke-width="1.5"/><path d="M8 5 V11" stroke="{ink}"/>',
         "palette-button-minus": f'<rect x="0.5" y="0.5" width="11" height="11" rx="2" fill="none" stroke="{ink}"/><path d="M3 6 H9" stroke="{ink}" stroke-width="1.5"/>',
+        "menuFO": f'<path d="M3 4.5 H13 M3 8 H13 M3 11.5 H13" stroke="{ink}" stroke-width="1.5"/>',
+        "menu_c": f'<circle cx="4" cy="8" r="1.3" fill="{ink}"/><circle cx="8" cy="8" r="1.3" fill="{ink}"/><circle cx="12" cy="8" r="1.3" fill="{ink}"/>',
+        "expand_to_left": f'<path d="M10 3 L5 8 L10 13" fill="none" stroke="{ink}" stroke-width="1.5"/><path d="M13 3 V13" stroke="{ink}"/>',
+        "expand_to_right": f'<path d="M6 3 L11 8 L6 13" fill="none" stroke="{ink}" stroke-width="1.5"/><path d="M3 3 V13" stroke="{ink}"/>',
+        "expand_to_top": f'<path d="M3 10 L8 5 L13 10" fill="none" stroke="{ink}" stroke-width="1.5"/><path d="M3 13 H13" stroke="{ink}"/>',
+        "expand_to_bottom": f'<path d="M3 6 L8 11 L13 6" fill="none" stroke="{ink}" stroke-width="1.5"/><path d="M3 3 H13" stroke="{ink}"/>',
         "palette-button-plus": f'<rect x="0.5" y="0.5" width="11" height="11" rx="2" fill="none" stroke="{ink}"/><path d="M3 6 H9 M6 3 V9" stroke="{ink}" stroke-width="1.5"/>',
+        # Split views: a frame with the "before" half shaded and the divider in the accent colour.
+        "split_tabs": f'<path d="M1.5 4.5 V2.5 H6.5 V4.5" fill="none" stroke="{ink}"/><path d="M6.5 4.5 V2.5 H11.5 V4.5" fill="none" stroke="{ink}"/><rect x="1.5" y="4.5" width="13" height="9" fill="none" stroke="{ink}"/><rect x="3" y="6" width="10" height="6" fill="{acc}"/>',
+        "split_vert1": f'<rect x="1.5" y="2.5" width="13" height="11" fill="none" stroke="{ink}"/><rect x="2" y="3" width="6" height="10" fill="{ink}" opacity="0.45"/><path d="M8 2 V14" stroke="{acc}" stroke-width="1.5"/>',
+        "split_vert2": f'<rect x="1.5" y="2.5" width="13" height="11" fill="none" stroke="{ink}"/><rect x="8" y="3" width="6" height="10" fill="{ink}" opacity="0.45"/><path d="M8 2 V14" stroke="{acc}" stroke-width="1.5"/>',
+        "split_hor1": f'<rect x="1.5" y="2.5" width="13" height="11" fill="none" stroke="{ink}"/><rect x="2" y="3" width="12" height="5" fill="{ink}" opacity="0.45"/><path d="M1 8 H15" stroke="{acc}" stroke-width="1.5"/>',
+        "split_hor2": f'<rect x="1.5" y="2.5" width="13" height="11" fill="none" stroke="{ink}"/><rect x="2" y="8" width="12" height="5" fill="{ink}" opacity="0.45"/><path d="M1 8 H15" stroke="{acc}" stroke-width="1.5"/>',
+        "split_swap": f'<path d="M2 5.5 H12 M9.5 3 L12.5 5.5 L9.5 8" fill="none" stroke="{ink}" stroke-width="1.5"/><path d="M14 10.5 H4 M6.5 8 L3.5 10.5 L6.5 13" fill="none" stroke="{acc}" stroke-width="1.5"/>',
+        "split_back_white": f'<rect x="2.5" y="2.5" width="11" height="11" fill="#ffffff" stroke="{ink}"/>',
+        "split_back_gray": f'<rect x="2.5" y="2.5" width="11" height="11" fill="#888888" stroke="{ink}"/>',
+        "split_back_black": f'<rect x="2.5" y="2.5" width="11" height="11" fill="#000000" stroke="{ink}"/>',
+        "split_back_custom": f'<rect x="2.5" y="2.5" width="11" height="11" fill="none" stroke="{ink}"/><path d="M5 11 L11 5" stroke="{acc}" stroke-width="1.5"/><circle cx="11" cy="11" r="1.5" fill="{acc}"/>',
+        # Eyedropper: a pipette from the lower left to a bulb at the upper right.
+        "eyedropper": f'<path d="M3 17 L2.5 17.5 M3.5 16.5 L11 9" stroke="{ink}" stroke-width="2" stroke-linecap="round"/><path d="M9.5 7.5 L12.5 10.5" stroke="{ink}" stroke-width="2.5"/><path d="M12 8 L15.5 4.5 A2 2 0 0 1 18 7 L14.5 10.5 Z" fill="{acc}"/>',
     }
     size = {"MessageBoxInformation": 32, "MessageBoxWarning": 32, "MessageBoxCritical": 32,
-            "MessageBoxQuestion": 32, "open": 20, "hand": 20, "palette-button-minus": 12,
+            "MessageBoxQuestion": 32, "open": 20, "hand": 20, "eyedropper": 20, "palette-button-minus": 12,
             "palette-button-plus": 12}.get(name, 16)
     return svg(size, size, shapes[name])
 
@@ -173,6 +192,15 @@ def draw_style_folder(style, full):
         write(base + f"other/{name}-normal.svg", glyph(look, name))
     for name in ["palette-button-minus", "palette-button-plus"]:
         write(base + f"skin/{name}-normal.svg", glyph(look, name))
+    # Title-bar menu of dialogs, roll-up box menu and the roll-up bar's arrows.
+    write(base + "skin/menuFO-normal.svg", glyph(look, "menuFO"))
+    write(base + "Docking/menu_c-normal.svg", glyph(look, "menu_c"))
+    for side in ["left", "right", "top", "bottom"]:
+        write(base + f"png/expand_to_{side}-normal.svg", glyph(look, f"expand_to_{side}"))
+    for name in ["split_tabs", "split_vert1", "split_vert2", "split_hor1", "split_hor2", "split_swap",
+                 "split_back_white", "split_back_gray", "split_back_black", "split_back_custom"]:
+        write(base + f"splitmodes/{name}-normal.svg", glyph(look, name))
+    write(base + "tools/eyedropper-normal.svg", glyph(look, "eyedropper"))
     if not full:
         return  # the raster skins below are recoloured by the styles: one copy serves every look
 
@@ -262,6 +290,20 @@ def draw_cursors():
                 return (255, 255, 255, 200)
             return (0, 0, 0, 0)
         return px
+    # Eyedropper pointer: a pipette whose tip, the hot spot (2, 15), touches the picked pixel.
+    def eyedrop(x, y):
+        def segment_distance(ax, ay, bx, by):
+            dx, dy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+            return ((x - ax - t * dx) ** 2 + (y - ay - t * dy) ** 2) ** 0.5
+        shaft = segment_distance(2, 15, 20, 7)
+        bulb = segment_distance(21, 6.5, 26, 4)
+        if bulb <= 2.6 or shaft <= 1.3:
+            return (0, 0, 0, 255) if (bulb > 1.6 and shaft > 0.6) or x <= 3 else (255, 255, 255, 255)
+        if bulb <= 3.6 or shaft <= 2.3:
+            return (0, 0, 0, 255)
+        return (0, 0, 0, 0)
+    write("cursors/EyeDrop_32x32.png", png_rgba(32, 32, eyedrop))
     write("cursors/HandOpen.png", png_rgba(24, 24, hand(False)))
     write("cursors/HandClose.png", png_rgba(24, 24, hand(True)))
     write("cursors/ZoomIn.png", png_rgba(24, 24, zoom("+")))

@@ -16,4 +16,8 @@
     <name>QApplication</name>
     <message><source>Auto</source><translation>Auto</translation></message>
 </context>
+<context>
+    <name>ColorComponentClass</name>
+    <message><source>ColorComponent_Sliders_HINT</source><translation>Drag the slider or type a value to change this component of the colour</translation></message>
+</context>
 </TS>

@@ -49,12 +49,60 @@ TEST(OptionSet, MalformedTexts)
     EXPECT_EQ(set.name, "Soft") << "a bad header changes nothing";
     EXPECT_EQ(set.options.size(), 2);
 
-    EXPECT_FALSE(set.fromString("name{=}New{;}version{=}1.1{;}novalue"));
-    EXPECT_EQ(set.name, "New");
-    EXPECT_TRUE(set.options.isEmpty());
+    EXPECT_FALSE(set.fromString("name{=}New{;}version{=}1.1{;}3{=}x{;}novalue"));
+    EXPECT_EQ(set.name, "Soft") << "nothing half-read is kept";
+    EXPECT_EQ(set.options, soft().options);
+}
 
-    ASSERT_TRUE(set.fromString("name{=}N{;}version{=}1.1{;}x{=}1"));
-    EXPECT_EQ(set.options.at(0).first, 0) << "an id that is no number reads 0";
+// An id must be a decimal number from 0 to 2^31 - 1; any other refuses the whole text.
+TEST(OptionSet, IdsOutOfRangeAreRefused)
+{
+    for (const char* id : {"abc", "-5", "+5", " 5", "5 ", "", "0x10", "99999999999", "4294967295", "2147483648"}) {
+        OptionSet set = soft();
+        EXPECT_FALSE(set.fromString(QString("name{=}N{;}version{=}1.1{;}%1{=}v").arg(id))) << id;
+        EXPECT_EQ(set.name, "Soft") << id;
+        EXPECT_EQ(set.options, soft().options) << id;
+    }
+    OptionSet set;
+    ASSERT_TRUE(set.fromString("name{=}N{;}version{=}1.1{;}0{=}a{;}2147483647{=}b{;}007{=}c"));
+    EXPECT_EQ(set.text(0), "a");
+    EXPECT_EQ(set.text(2147483647), "b");
+    EXPECT_EQ(set.text(7), "c");
+}
+
+// Lookups go through an index; it follows the setters, a new text and changes made to the list
+// from outside, and names the first pair of an id that a text holds twice.
+TEST(OptionSet, LookupsFollowEveryChangeOfTheList)
+{
+    OptionSet set;
+    ASSERT_TRUE(set.fromString("name{=}N{;}version{=}1.1{;}4{=}first{;}5{=}x{;}4{=}second"));
+    EXPECT_EQ(set.text(4), "first");
+    set.setText(4, "changed");
+    EXPECT_EQ(set.options.at(0).second, "changed");
+    EXPECT_EQ(set.options.at(2).second, "second");
+
+    OptionSet copy = set;
+    copy.setInt(9, 1);
+    EXPECT_EQ(set.text(9, "none"), "none") << "a copy's change stays in the copy";
+    EXPECT_EQ(copy.intValue(9), 1);
+
+    set.options[1].first = 6;
+    EXPECT_EQ(set.text(6), "x");
+    EXPECT_EQ(set.text(5, "gone"), "gone");
+    set.options.removeFirst();
+    EXPECT_EQ(set.text(4), "second");
+    set.options.clear();
+    EXPECT_EQ(set.text(4, "empty"), "empty");
+    ASSERT_TRUE(set.fromString("name{=}N{;}version{=}1.1"));
+    EXPECT_EQ(set.text(4, "empty"), "empty");
+    set.setBool(3, true);
+    EXPECT_TRUE(set.boolValue(3));
+
+    for (int id = 0; id < 1000; ++id)
+        set.setInt(id * 7, id);
+    EXPECT_EQ(set.options.size(), 1001);
+    EXPECT_EQ(set.intValue(7 * 999, -1), 999);
+    EXPECT_TRUE(set.boolValue(3 * 7));
 }
 
 // Separators inside a name or a value must not split the text.

@@ -282,3 +282,123 @@ TEST(SettingsXML, VariantTextsOfUnsafeTypesStayText)
 }
 
 } // namespace
+
+namespace Limits {
+
+QByteArray document(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Qorva>" + body + "</Qorva>\n";
+}
+
+QByteArray nestedGroups(int depth, const QByteArray& inner)
+{
+    return QByteArray("<group name=\"g\">").repeated(depth) + inner + QByteArray("</group>").repeated(depth);
+}
+
+QByteArray attributes(int count)
+{
+    QByteArray b = "<item";
+    for (int i = 0; i < count; ++i)
+        b += " a" + QByteArray::number(i) + "=\"1\"";
+    return b + "/>";
+}
+
+QByteArray items(int count)
+{
+    QByteArray b;
+    for (int i = 0; i < count; ++i)
+        b += "<item k" + QByteArray::number(i) + "=\"1\"/>";
+    return b;
+}
+
+} // namespace Limits
+
+// Each limit: a text just within it reads, one just past it is refused as a whole with a message.
+TEST(SettingsXML, LimitsOnHostileFiles)
+{
+    using namespace Limits;
+    const int depth = SettingsXML::kMaxDepth;
+    const QByteArray longName(SettingsXML::kMaxKeyLength - 2, 'n');
+    struct Case { const char* what; QByteArray text; const char* error; };
+    const Case refused[] = {
+        {"file size", document("<item k=\"" + QByteArray(SettingsXML::kMaxFileBytes, 'x') + "\"/>"),
+         "Settings file larger than"},
+        {"nested groups", document(nestedGroups(depth + 1, "<item i=\"1\"/>")), "levels"},
+        {"elements nested past the groups", document(QByteArray("<x>").repeated(depth + 2)), "Elements nested deeper"},
+        {"slashes in a group name", document("<group name=\"" + QByteArray(depth + 1, '/') + "\"><item a=\"1\"/></group>"),
+         "levels"},
+        {"slashes in an array index",
+         document("<array name=\"a\" size=\"1\"><aitem idx=\"" + QByteArray(depth, '/') + "\" v=\"1\"/></array>"),
+         "Key deeper than"},
+        {"key length", document("<group name=\"g\"><item " + longName + "x=\"1\"/></group>"), "Key longer than"},
+        {"item count", document(items(SettingsXML::kMaxItems + 1)), "More than 65536 items"},
+        {"attributes of one element", document(attributes(SettingsXML::kMaxAttributes + 1)),
+         "more than 64 attributes"},
+        {"document type", "<?xml version=\"1.0\"?><!DOCTYPE Qorva [<!ENTITY a \"b\">]><Qorva/>",
+         "Document type declarations"},
+        {"bad UTF-8", document("<item k=\"\xff\xfe\"/>"), "incorrectly encoded"},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"no-such-code\"?><Qorva/>", "is unsupported"},
+    };
+    for (const Case& c : refused) {
+        QByteArray bytes = c.text;
+        SettingsXML xml(&bytes, true);
+        EXPECT_EQ(xml.status(), 1) << c.what;
+        EXPECT_TRUE(SettingsXML::lastError().contains(c.error, Qt::CaseInsensitive))
+            << c.what << ": " << SettingsXML::lastError().toStdString();
+        EXPECT_EQ(bytes, c.text) << c.what << ": a refused file is not written back";
+    }
+    const Case accepted[] = {
+        {"nested groups", document(nestedGroups(depth, "<item i=\"1\"/>")), ""},
+        {"key length", document("<group name=\"g\"><item " + longName + "=\"1\"/></group>"), ""},
+        {"attributes", document(attributes(SettingsXML::kMaxAttributes)), ""},
+        {"'=' and '>' inside values, comments and text",
+         document("<!-- a=b c=d > --><item k=\"" + QByteArray("=&gt;").repeated(100) + "\"/>x=y"), ""},
+        {"UTF-16 with a byte order mark", "", ""},
+    };
+    for (const Case& c : accepted) {
+        QByteArray bytes = c.text;
+        if (bytes.isEmpty()) {
+            const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Qorva><item k=\"\u00e9\"/></Qorva>");
+            bytes = QByteArray("\xff\xfe", 2)
+                + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        }
+        SettingsXML xml(&bytes, true);
+        EXPECT_EQ(xml.status(), 0) << c.what << ": " << SettingsXML::lastError().toStdString();
+        EXPECT_EQ(xml.allKeys().size(), 1) << c.what;
+    }
+}
+
+// Keys the reader would refuse are left out of the written text, which stays readable and small.
+TEST(SettingsXML, WriterLeavesOutKeysPastTheLimits)
+{
+    QByteArray bytes;
+    {
+        SettingsXML xml(&bytes, false);
+        xml.setValue("kept/k", 1);
+        xml.setValue(QString(40000, '/') + "deep", 2);
+        xml.setValue(QString(SettingsXML::kMaxKeyLength + 1, 'L'), 3);
+        xml.setValue(QString("a/").repeated(SettingsXML::kMaxDepth) + "k", 4);
+    }
+    EXPECT_LT(bytes.size(), 16384);
+    SettingsXML back(&bytes, true);
+    ASSERT_EQ(back.status(), 0) << SettingsXML::lastError().toStdString();
+    EXPECT_EQ(back.allKeys(), (QStringList{QString("a/").repeated(SettingsXML::kMaxDepth) + "k", "kept/k"}));
+}
+
+// Rectangles whose width or far edge an int cannot hold: read as texts, written in the serialised
+// form that keeps their edges.
+TEST(SettingsXML, RectanglesPastTheIntRange)
+{
+    for (const char* text : {"@Rect(2147483647 0 10 10)", "@Rect(0 -2147483648 1 0)", "@Rect(-2147483648 0 0 1)"}) {
+        const QVariant v = SettingsXML::textToVariant(text);
+        EXPECT_EQ(v.userType(), QMetaType::QString) << text;
+        EXPECT_EQ(v.toString(), text);
+    }
+    EXPECT_EQ(SettingsXML::textToVariant("@Rect(2147483637 -5 10 6)").toRect(), QRect(2147483637, -5, 10, 6));
+
+    const QRect wide(QPoint(-1500000000, 0), QPoint(1500000000, 9));
+    const QString text = SettingsXML::variantToText(wide);
+    EXPECT_TRUE(text.startsWith("@Variant(")) << text.toStdString();
+    EXPECT_EQ(SettingsXML::textToVariant(text).toRect(), wide);
+    EXPECT_EQ(SettingsXML::variantToText(QRect(1, 2, 3, 4)), "@Rect(1 2 3 4)");
+}

@@ -137,6 +137,21 @@ TEST(PerFormatProcessors, EveryMemberMatchesTheGenericProcessorBitForBit)
     expectSameAsGeneric(DisplayAlphaCode, DisplayAlphaCode, createDisplayMember(DisplayAlphaCode, DisplayAlphaCode, x), x);
 }
 
+// 8-bit RGB sources through a table transform look their values up on the table's axes; the texels
+// equal the generic processor's, and a transform rebuilt into another form is still followed.
+TEST(PerFormatProcessors, EightBitRgbDisplayMembersUseTheTableAxes)
+{
+    for (uint32_t S : { 0x60019u, 0x60099u, DisplayAlphaCode }) {
+        const uint32_t D = (S & 0x380) ? DisplayAlphaCode : DisplayCode;
+        const cXForm::ptr_t x = realTransform(S, D);
+        ASSERT_TRUE(x->evaluatesByTetrahedralTable()) << std::hex << S;
+        const cProcessing::ptr_t member = createDisplayMember(S, D, x);
+        expectSameAsGeneric(S, D, member, x);
+        x->evaluate = Probe::evaluate;
+        expectSameAsGeneric(S, D, member, x);
+    }
+}
+
 TEST(PerFormatProcessors, PairsOutsideTheirGroupHaveNoMember)
 {
     const cXForm::ptr_t x = probe(0x60019, 0x60018);

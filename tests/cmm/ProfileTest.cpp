@@ -642,3 +642,92 @@ TEST(ProfileObject, MetaTypesAreRegistered)
     const QVariant v = QVariant::fromValue(createSRGBProfile());
     EXPECT_TRUE(v.value<cProfile::ptr_t>());
 }
+
+namespace {
+
+QByteArray curveElement(int entries)
+{
+    QByteArray body;
+    put32(body, uint32_t(entries));
+    for (int i = 0; i < entries; ++i)
+        put16(body, uint16_t(i * 65535 / std::max(entries - 1, 1)));
+    return element("curv", body);
+}
+
+// A profile whose first tag holds `data` and whose further `more` entries (signatures made by
+// `sig`) point at the same bytes, each `shrink` bytes shorter than the one before.
+template <class Sig>
+QByteArray sharedBytes(const char* first, const QByteArray& data, int more, Sig sig, int shrink = 0)
+{
+    IccBuilder b;
+    b.add(first, data);
+    const int64_t at = 128 + 4 + 12 * int64_t(more + 1);
+    for (int i = 0; i < more; ++i)
+        b.add(sig(i).constData(), {}, at, data.size() - shrink * (i + 1));
+    return b.build();
+}
+
+QByteArray unknownSig(int i) { return "z" + QByteArray::number(100 + i); }
+
+} // namespace
+
+// Entries that point at the same bytes share one value; changing it through one signature leaves
+// the others as they were.
+TEST(ProfileObject, EntriesOfOneStretchShareOneValue)
+{
+    const QByteArray bytes = sharedBytes("rTRC", curveElement(300), 2, [](int i) { return QByteArray(i ? "bTRC" : "gTRC"); });
+    cProfile::ptr_t p = fromBytes(bytes);
+    ASSERT_TRUE(p);
+    const auto& tags = p->tags;
+    ASSERT_EQ(tags.size(), 3u);
+    EXPECT_EQ(tags.at(int32_t(iccSig("rTRC"))).get(), tags.at(int32_t(iccSig("gTRC"))).get());
+    EXPECT_EQ(tags.at(int32_t(iccSig("rTRC"))).get(), tags.at(int32_t(iccSig("bTRC"))).get());
+    EXPECT_EQ(p->tagValue<sCurve>(iccSig("gTRC"))->table.size(), 300u);
+
+    sCurve flat;
+    flat.table = { 0, 0 };
+    p->setTagValue(iccSig("gTRC"), flat);
+    EXPECT_EQ(p->tagValue<sCurve>(iccSig("gTRC"))->table.size(), 2u);
+    EXPECT_EQ(p->tagValue<sCurve>(iccSig("rTRC"))->table.size(), 300u);
+    EXPECT_EQ(p->tagValue<sCurve>(iccSig("bTRC"))->table.size(), 300u);
+
+    // The same bytes read as a text by one signature and as unknown bytes by another are two values.
+    const QByteArray mixed = sharedBytes("desc", element("desc", [] { QByteArray d; put32(d, 2); d.append("A", 2); return d; }()),
+        1, [](int) { return QByteArray("zzzz"); });
+    cProfile::ptr_t q = fromBytes(mixed);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(*q->tagValue<QString>(iccSig("desc")), "A");
+    ASSERT_TRUE(q->tagValue<sUnknownTag>(iccSig("zzzz")));
+    EXPECT_TRUE(q->tagValue<sUnknownTag>(iccSig("zzzz"))->bytes.startsWith("desc"));
+}
+
+// Unknown tags: a capped number kept, bytes shared on reading and on writing.
+TEST(ProfileObject, UnknownTagsAreCappedAndShareTheirBytes)
+{
+    const QByteArray blob = "blob" + QByteArray(64 * 1024, 'x');
+    const int listed = cProfile::kMaxUnknownTags + 40;
+    cProfile::ptr_t p = fromBytes(sharedBytes("zaaa", blob, listed - 1, unknownSig));
+    ASSERT_TRUE(p);
+    ASSERT_EQ(int(p->tags.size()), cProfile::kMaxUnknownTags);
+    for (const auto& [sig, value] : p->tags)
+        EXPECT_EQ(value.get(), p->tags.begin()->second.get());
+
+    const QByteArray saved = saveToBytes(*p);
+    EXPECT_LT(saved.size(), blob.size() + 128 + 4 + 12 * listed + 16) << "one copy of the shared bytes";
+    cProfile::ptr_t back = fromBytes(saved);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->tags.size(), p->tags.size());
+    EXPECT_EQ(back->tagValue<sUnknownTag>(iccSig("z101"))->bytes, blob);
+}
+
+// Entries over overlapping stretches cannot share; reading them all would touch far more bytes
+// than the profile holds, so the profile is refused.
+TEST(ProfileObject, TagsThatNeedMoreReadingThanTheBudgetAreRefused)
+{
+    MessageLog log;
+    const QByteArray blob = "blob" + QByteArray(256 * 1024, 'x');
+    const QByteArray bytes = sharedBytes("zaaa", blob, 60, unknownSig, 1);
+    EXPECT_FALSE(fromBytes(bytes));
+    EXPECT_TRUE(log.contains("bytes of reading")) << log.all().toStdString();
+    EXPECT_TRUE(log.contains("Corrupted 'MemoryBlock' profile structure")) << log.all().toStdString();
+}

@@ -72,7 +72,11 @@ TEST_P(SquareMedian, MatchesSortedClampedWindows)
 INSTANTIATE_TEST_SUITE_P(Sizes, SquareMedian,
                          ::testing::Values(MedianCase{9, 7, 1}, MedianCase{20, 15, 2}, MedianCase{5, 30, 3},
                                            MedianCase{1, 1, 1}, MedianCase{33, 12, 4}, MedianCase{3, 3, 1},
-                                           MedianCase{200, 9, 2}));
+                                           MedianCase{200, 9, 2}),
+                         [](const ::testing::TestParamInfo<MedianCase>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h) + "r"
+                                 + std::to_string(i.param.r);
+                         });
 
 TEST(WeightedMedians, WorkedWindowsAndBruteForce)
 {

@@ -166,8 +166,18 @@ TEST(PolishWidget, TopBarsHoverAndNamedIcons)
     EXPECT_EQ(bar.frameStyle(), int(QFrame::NoFrame) | int(QFrame::Plain));
     EXPECT_EQ(bar.contentsMargins(), QMargins());
     EXPECT_EQ(bar.palette().color(QPalette::Window), QColor(0x2f, 0x2f, 0x2f));
-    EXPECT_EQ(bar.palette().color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(bar.palette().color(QPalette::Inactive, QPalette::WindowText),
+              QFrame().palette().color(QPalette::Inactive, QPalette::WindowText))
+        << "the Modern looks leave a top bar's text colour alone";
     EXPECT_TRUE(bar.autoFillBackground());
+    {
+        StyleTest::installLook("QorvaStyle");
+        QFrame classic;
+        classic.setProperty("qorvaShape", "TopBar");
+        QApplication::style()->polish(&classic);
+        EXPECT_EQ(classic.palette().color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::white));
+        StyleTest::installLook("ModernDarkShadow");
+    }
 
     QToolButton tool;
     tool.setProperty("qorvaIcon", "std/settings");

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QMutex>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -27,6 +29,44 @@ inline Qorva::Style::QorvaStyle* installLook(const QString& name, double scale =
         qorva->setScaleFactor(scale);
     return qorva;
 }
+
+// A transparent ARGB image to draw an element into.
+inline QImage canvas(const QSize& size, const QColor& background = Qt::transparent)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(background);
+    return image;
+}
+
+// The smallest rectangle holding every pixel that is not transparent.
+inline QRect paintedArea(const QImage& image)
+{
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+// Puts the application's style back as it was, so that the tests after this one see it.
+class RestoreStyle
+{
+public:
+    RestoreStyle() : name(QApplication::style() ? QApplication::style()->objectName() : QString()) {}
+    ~RestoreStyle()
+    {
+        QStyle* style = QStyleFactory::keys().contains(name, Qt::CaseInsensitive) ? QStyleFactory::create(name)
+                                                                                  : Qorva::Style::createStyle(name);
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    RestoreStyle(const RestoreStyle&) = delete;
+    RestoreStyle& operator=(const RestoreStyle&) = delete;
+
+private:
+    QString name;
+};
 
 // The application's settings in a temporary INI file for the life of the object.
 class ScopedSettings

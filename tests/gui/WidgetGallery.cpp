@@ -56,6 +56,8 @@ int main(int argc, char** argv)
 
     std::vector<Gallery::Page> pages;
     Gallery::addValueControlPages(pages);
+    Gallery::addDialogPages(pages);
+    Gallery::addColorControlPages(pages);
 
     int written = 0;
     for (double scale : { 1.0, 1.5 }) {

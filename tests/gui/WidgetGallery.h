@@ -17,6 +17,10 @@ struct Page {
 
 // Pages of the value controls: spin boxes, sliders and parameter rows.
 void addValueControlPages(std::vector<Page>& pages);
+// Pages of the dialog frame, popups, roll-ups and tab bars.
+void addDialogPages(std::vector<Page>& pages);
+// Pages of the colour controls, the histogram picture, the split panel and the colour dialog.
+void addColorControlPages(std::vector<Page>& pages);
 
 // A panel laid out as captioned rows, for building pages.
 class Panel : public QWidget

@@ -2,6 +2,7 @@
 #include "storage/functors/DataProcessing4.h"
 
 #include "FunctorTestSupport.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,10 @@ TEST_P(MixCases, WorkedValues)
     EXPECT_EQ(processOne(*f, {c.x1, c.x2, c.m}), c.want) << c.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, MixCases, ::testing::ValuesIn(kMixCases));
+INSTANTIATE_TEST_SUITE_P(Examples, MixCases, ::testing::ValuesIn(kMixCases),
+                         [](const ::testing::TestParamInfo<MixCase>& i) {
+                             return Qorva::TestSupport::typeCaseName(i.param.d, {i.param.x1t, i.param.x2t, i.param.mt}, i.index);
+                         });
 
 TEST(Ipol3, OpacityQuantisedToTheFactorType)
 {
@@ -154,7 +158,10 @@ TEST_P(ProductCases, WorkedValues)
     EXPECT_EQ(processOne(*f, {c.x, c.y, c.z}), c.want) << c.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ProductCases, ::testing::ValuesIn(kProductCases));
+INSTANTIATE_TEST_SUITE_P(Examples, ProductCases, ::testing::ValuesIn(kProductCases),
+                         [](const ::testing::TestParamInfo<ProductCase>& i) {
+                             return Qorva::TestSupport::typeCaseName(i.param.d, {i.param.a, i.param.b, i.param.c}, i.index);
+                         });
 
 TEST(Mul3, EveryMemberKeepsFullScale)
 {

@@ -2,6 +2,7 @@
 #include "storage/functors/DataProcessing_ipol5.h"
 
 #include "FunctorTestSupport.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,10 @@ TEST_P(PairCases, WorkedValues)
     EXPECT_EQ(processOne(*f, {c.x1, c.a1, c.x2, c.a2, c.mask}), c.want) << c.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, PairCases, ::testing::ValuesIn(kPairCases));
+INSTANTIATE_TEST_SUITE_P(Examples, PairCases, ::testing::ValuesIn(kPairCases),
+                         [](const ::testing::TestParamInfo<PairCase>& i) {
+                             return Qorva::TestSupport::typeCaseName(i.param.d, {i.param.p, i.param.q, i.param.m}, i.index);
+                         });
 
 TEST(Ipol5, EveryMemberTakesX1UnderAZeroMaskAndX2UnderAFullOne)
 {

@@ -2,6 +2,7 @@
 #include "storage/functors/DataProcessing2.h"
 
 #include "FunctorTestSupport.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,10 @@ TEST_P(InvertCases, ComplementInTheDestinationRange)
     EXPECT_EQ(processOne(*f, {c.in}), c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, InvertCases, ::testing::ValuesIn(kInvertCases));
+INSTANTIATE_TEST_SUITE_P(Examples, InvertCases, ::testing::ValuesIn(kInvertCases),
+                         [](const ::testing::TestParamInfo<InvertCase>& i) {
+                             return Qorva::TestSupport::typeCaseName(i.param.d, {i.param.s}, i.index);
+                         });
 
 TEST(Invert, UniformTileInvertedOnceAndShared)
 {

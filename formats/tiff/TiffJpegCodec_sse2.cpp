@@ -1,0 +1,78 @@
+// Colour conversion of the JPEG decoder, four pixels at a time. Products and sums are taken in
+// the scalar loop's order, without fused multiply-add, so the bytes are the scalar loop's.
+#include "formats/tiff/TiffJpegCodec_p.h"
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+namespace Qorva::Document::FileFormat::Detail {
+
+void yccToRgb8_sse2(const float* y, const float* cb, const float* cr, int n, float centre, quint8* rgb)
+{
+    const __m128 kRCr = _mm_set1_ps(1.402f), kGCb = _mm_set1_ps(0.34414f), kGCr = _mm_set1_ps(0.71414f);
+    const __m128 kBCb = _mm_set1_ps(1.772f), mid = _mm_set1_ps(centre);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m128i lanes[3][2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128 vy = _mm_loadu_ps(y + i + 4 * h);
+            const __m128 vcb = _mm_loadu_ps(cb + i + 4 * h);
+            const __m128 vcr = _mm_loadu_ps(cr + i + 4 * h);
+            const __m128 r = _mm_add_ps(_mm_add_ps(vy, _mm_mul_ps(kRCr, vcr)), mid);
+            const __m128 g = _mm_add_ps(_mm_sub_ps(_mm_sub_ps(vy, _mm_mul_ps(kGCb, vcb)), _mm_mul_ps(kGCr, vcr)), mid);
+            const __m128 b = _mm_add_ps(_mm_add_ps(vy, _mm_mul_ps(kBCb, vcb)), mid);
+            lanes[0][h] = _mm_cvttps_epi32(r);
+            lanes[1][h] = _mm_cvttps_epi32(g);
+            lanes[2][h] = _mm_cvttps_epi32(b);
+        }
+        __m128i bytes[3];
+        for (int c = 0; c < 3; ++c) {
+            const __m128i words = _mm_packs_epi32(lanes[c][0], lanes[c][1]);
+            bytes[c] = _mm_packus_epi16(words, words);
+        }
+        // R G B 0 for each of the 8 pixels, then 4-byte stores 3 bytes apart; the last pixel's
+        // fourth byte is not written.
+        const __m128i rg = _mm_unpacklo_epi8(bytes[0], bytes[1]);
+        const __m128i b0 = _mm_unpacklo_epi8(bytes[2], _mm_setzero_si128());
+        alignas(16) quint32 px[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(px), _mm_unpacklo_epi16(rg, b0));
+        _mm_store_si128(reinterpret_cast<__m128i*>(px + 4), _mm_unpackhi_epi16(rg, b0));
+        quint8* dst = rgb + 3 * i;
+        for (int k = 0; k < 7; ++k)
+            std::memcpy(dst + 3 * k, px + k, 4);
+        std::memcpy(dst + 21, px + 7, 3);
+    }
+    if (i < n)
+        yccToRgb8(y + i, cb + i, cr + i, n - i, centre, rgb + 3 * i);
+}
+
+void inverseDct8x8_sse2(const float* f, int rowsUsed, const float* tt, const float* t, float* out)
+{
+    __m128 tmp[8][2];
+    for (int r = 0; r < rowsUsed; ++r) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        for (int k = 0; k < 8; ++k) {
+            const float fk = f[r * 8 + k];
+            if (fk == 0)
+                continue;
+            const __m128 v = _mm_set1_ps(fk);
+            lo = _mm_add_ps(lo, _mm_mul_ps(v, _mm_loadu_ps(tt + k * 8)));
+            hi = _mm_add_ps(hi, _mm_mul_ps(v, _mm_loadu_ps(tt + k * 8 + 4)));
+        }
+        tmp[r][0] = lo;
+        tmp[r][1] = hi;
+    }
+    for (int m = 0; m < 8; ++m) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        for (int k = 0; k < rowsUsed; ++k) {
+            const __m128 v = _mm_set1_ps(t[m * 8 + k]);
+            lo = _mm_add_ps(lo, _mm_mul_ps(v, tmp[k][0]));
+            hi = _mm_add_ps(hi, _mm_mul_ps(v, tmp[k][1]));
+        }
+        _mm_storeu_ps(out + m * 8, lo);
+        _mm_storeu_ps(out + m * 8 + 4, hi);
+    }
+}
+
+} // namespace Qorva::Document::FileFormat::Detail
