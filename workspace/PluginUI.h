@@ -1,0 +1,94 @@
+#pragma once
+// The main window of the denoise workspace, so far without its image views (the image window,
+// navigator and view tools come later): the top bar, the tools column, the settings panel, the
+// engine and its workers, and the open, run, save, undo and close flows around them.
+#include "workspace/BrushUndoRedo.h"
+#include "workspace/CalcThread.h"
+#include "workspace/DenoiseEngine.h"
+#include "workspace/FileServices.h"
+#include "workspace/FileThreads.h"
+#include "workspace/FilterPreviewThread.h"
+
+#include <QMainWindow>
+#include <QSize>
+#include <QStringList>
+
+class HushwrightUI;
+class QStackedWidget;
+class QToolButton;
+class THushwrightActionSet;
+
+class PluginUI : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit PluginUI(QWidget* parent = nullptr);
+    ~PluginUI() override;
+
+    bool hasImage() const { return engine.hasImage(); }
+    void openImage(const QString& path);
+    void addRecentFile(const QString& path);
+    void saveImage();
+    // Saves and waits; true only when the result was written.
+    bool saveImageAndWait();
+    void updateTitle();
+    void enableInterface(bool enable, bool all);
+
+    Qorva::DenoiseEngine engine;
+    Qorva::BrushUndoRedo brushUndoRedo;
+    THushwrightActionSet* actions = nullptr;
+    Qorva::CalcThread* calcThread = nullptr;
+    Qorva::FilterPreviewThread* previewThread = nullptr;
+    Qorva::FileLoadThread* loadThread = nullptr;
+    Qorva::FileSaveThread* saveThread = nullptr;
+
+    QWidget* serviceTopPanel = nullptr;
+    QWidget* toolsPanel = nullptr;
+    QWidget* mainView = nullptr;
+    QStackedWidget* stackedParams = nullptr;
+    HushwrightUI* denoisePanel = nullptr;
+    QToolButton* btnFileLoad = nullptr;
+    QToolButton* btnFileSave = nullptr;
+    QToolButton* btnPrint = nullptr;
+    QToolButton* btnBatch = nullptr;
+    QToolButton* btnUndo = nullptr;
+    QToolButton* btnRedo = nullptr;
+    QToolButton* btnRun = nullptr;
+
+    QString filePath;
+    QString fileName;
+    QSize imageSize;
+    Qorva::MetaDataPtr metaInfo;
+    bool resultReady = false;
+    bool resultSaved = false;
+    double dpiX = 72.0;
+    double dpiY = 72.0;
+    QStringList recentFiles;
+    bool recentMenuValid = false;
+
+    // A run is being started or waited for.
+    static bool runFilterBusy;
+
+public slots:
+    void runFilter(bool force);
+    void runFilter();
+    void exitCancel();
+    void stopFilter();
+    void undo();
+    void redo();
+    void checkUndoRedo();
+    void my_optionValueChanged();
+    void my_blendValueChanged();
+    void my_btnFileLoad_clicked();
+    void my_btnFileSave_clicked();
+    void loadFinishEvent();
+    void saveFinishEvent();
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void askInterrupt();
+};
