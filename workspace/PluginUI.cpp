@@ -172,6 +172,8 @@ PluginUI::PluginUI(QWidget* parent)
     const QSettings settings;
     denoisePanel->setUseOldAlgorithm(settings.value(QStringLiteral("UseOldAlg"), false).toBool());
     denoisePanel->setAIMode(!settings.value(QStringLiteral("OldAlgorithm"), false).toBool());
+    // The filter's defaults stand in for the first preset until the presets are loaded here.
+    denoisePanel->setParams(FltOption{});
     connect(denoisePanel, &HushwrightUI::valueChanged, this, &PluginUI::my_optionValueChanged);
     connect(denoisePanel, &HushwrightUI::blendChanged, this, &PluginUI::my_blendValueChanged);
 

@@ -50,6 +50,12 @@ std::shared_ptr<SaveJob> ProgramFiles::askSave(QWidget* parent, const QString& s
         QFileDialog::getSaveFileName(parent, QString(), start, filterOf(manager.GetFilterPatterns(1)));
     if (target.isEmpty())
         return {};
+    return prepare(target, image, metadata);
+}
+
+std::shared_ptr<SaveJob> ProgramFiles::prepare(const QString& target, const DataStorage::PixelPlane& image,
+                                               const MetaDataPtr& metadata)
+{
     auto job = std::make_shared<RegistryJob>();
     job->options = manager.PrepareSave(target, image, metadata, QStringLiteral("Save"));
     if (!job->options)

@@ -17,6 +17,10 @@ public:
                                             const Qorva::MetaDataPtr& metadata) override;
     bool save(Qorva::SaveJob& job, Qorva::DataStorage::ProgressData* progress) override;
 
+    // The save job for a chosen target: the format its extension names, with that format's options.
+    std::shared_ptr<Qorva::SaveJob> prepare(const QString& target, const Qorva::DataStorage::PixelPlane& image,
+                                            const Qorva::MetaDataPtr& metadata);
+
 private:
     Qorva::Document::FileFormat::FileFormatManager manager;
 };
