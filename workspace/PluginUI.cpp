@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QThread>
@@ -133,13 +134,21 @@ PluginUI::PluginUI(QWidget* parent)
     mainView = new QFrame(central);
     mainView->setObjectName(QStringLiteral("mainView"));
     body->addWidget(mainView, 1);
-    stackedParams = new QStackedWidget(central);
+    auto* scrollArea = new QScrollArea(central);
+    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setFixedWidth(290);
+    stackedParams = new QStackedWidget;
     stackedParams->setObjectName(QStringLiteral("stackedParams"));
-    stackedParams->setFixedWidth(290);
+    stackedParams->setMinimumWidth(270);
+    stackedParams->setMaximumWidth(290);
     denoisePanel = new HushwrightUI(stackedParams);
     denoisePanel->setObjectName(QStringLiteral("denoisePanel"));
     stackedParams->addWidget(denoisePanel);
-    body->addWidget(stackedParams);
+    scrollArea->setWidget(stackedParams);
+    body->addWidget(scrollArea);
     column->addLayout(body, 1);
     setCentralWidget(central);
 

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -239,6 +240,9 @@ TEST_F(Window, TitleNamesTheImage)
     open(QStringLiteral("/photos/noisy.png"));
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral(" - noisy.png (RGB/8, 1200x800) (CPU)")))
         << window->windowTitle().toStdString();
+    // A picture of the window for a person to look at.
+    QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery"));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery/main_window.png")));
 }
 
 } // namespace
