@@ -4,8 +4,10 @@
 #include "cmm/CmmHooks.h"
 #include "formats/FileSaveOptions.h"
 #include "formats/bmp/FileFormatBMP.h"
+#include "formats/jpeg/FileFormatJpeg.h"
 #include "formats/png/FileFormatPNG.h"
 #include "formats/tga/FileFormatTGA.h"
+#include "formats/webp/FileFormatWebp.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,8 +43,8 @@ struct Row
     Factory factory;
 };
 constexpr Row kRows[] = {
-    {"PNG", &make<FileFormatPNG>}, {"BMP", &make<FileFormatBMP>}, {"JPEG", nullptr}, {"TIFF", nullptr},
-    {"WebP", nullptr},             {"TGA", &make<FileFormatTGA>}, {"RAW", nullptr},
+    {"PNG", &make<FileFormatPNG>}, {"BMP", &make<FileFormatBMP>}, {"JPEG", &make<FileFormatJpeg>}, {"TIFF", nullptr},
+    {"WebP", &make<FileFormatWebp>},             {"TGA", &make<FileFormatTGA>}, {"RAW", nullptr},
 };
 
 } // namespace

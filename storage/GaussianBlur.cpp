@@ -610,3 +610,19 @@ template void gaussianBlur<float>(const PixelPlane&, PixelPlane&, const float[2]
                                   const RectT<int>&, ProgressData*, bool, bool);
 
 } // namespace Qorva::DataStorage
+
+namespace Qorva::DataStorage {
+
+void gaussianBlurBytes(std::uint8_t* buffer, int width, int height, int stride, float sigmaX, float sigmaY)
+{
+    if (!buffer || width < 1 || height < 1 || stride < width)
+        return;
+    DataChannel src(QSize(width, height), -1), dst(QSize(width, height), -1);
+    const RectT<int> all{0, 0, width, height};
+    setData(src, all, buffer, unsigned(stride));
+    const float sigma[2] = {sigmaX, sigmaY};
+    gaussianBlurChannel<std::uint8_t>(src, dst, sigma, all, all, nullptr, true);
+    getData(dst, all, buffer, unsigned(stride));
+}
+
+} // namespace Qorva::DataStorage

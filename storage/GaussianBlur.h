@@ -65,3 +65,8 @@ extern template void gaussianBlur<float>(const PixelPlane&, PixelPlane&, const f
                                          const RectT<int>&, ProgressData*, bool, bool);
 
 } // namespace Qorva::DataStorage
+
+namespace Qorva::DataStorage {
+// Gaussian blur of an 8-bit single-channel buffer in place (rows stride bytes apart).
+void gaussianBlurBytes(std::uint8_t* buffer, int width, int height, int stride, float sigmaX, float sigmaY);
+} // namespace Qorva::DataStorage
