@@ -3,6 +3,7 @@
 // compare it with the clean photograph; and a save into a folder that cannot be written.
 // The photograph: tests/data/nn/photo-crop.png (a crop of astronaut.png of Debian's python3-skimage,
 // public domain), with fixed-seed noise added here.
+#include "DenoiseBatchThread.h"
 #include "ProgramFiles.h"
 
 #include "workspace/HushwrightUI.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -168,6 +170,45 @@ TEST_F(FailedSave, UnwritableFolderKeepsTheResultUnsaved)
     EXPECT_TRUE(ok.asked.startsWith(QStringLiteral("Save Error"))) << ok.asked.toStdString();
     EXPECT_FALSE(window->resultSaved);
     EXPECT_TRUE(window->resultReady) << "the unsaved result stays";
+}
+
+} // namespace
+
+namespace {
+
+// A batch over a folder with the noisy photograph, saved as PNG into another folder: the classic
+// filter with automatic levels, and an AI model with a blend that the batch ignores.
+using Batch = EndToEnd;
+
+TEST_F(Batch, DenoisesAFolder)
+{
+    const QString target = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    QTemporaryDir source;
+    ASSERT_TRUE(noisy.save(source.filePath(QStringLiteral("photo.png"))));
+
+    struct Case
+    {
+        int mode, blend;
+        bool autoMode;
+    };
+    for (const Case c : {Case{1, 0, true}, Case{0, 50, false}}) {
+        DenoiseBatchThread batch;
+        batch.params.sourceDir = source.path();
+        batch.params.targetDir = target;
+        batch.params.targetName = QStringLiteral("[N]-%1").arg(c.mode);
+        batch.params.saveMode = 4; // png
+        batch.options.currMode = c.mode;
+        batch.options.blend = c.blend;
+        batch.options.autoMode = c.autoMode;
+        batch.start();
+        batch.wait();
+        EXPECT_TRUE(batch.errorText.isEmpty()) << batch.errorText.toStdString();
+        const QImage out = QImage(QDir(target).filePath(QStringLiteral("photo-%1.png").arg(c.mode)))
+                               .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(out.size(), clean.size()) << c.mode;
+        EXPECT_GT(psnr(out, clean), psnr(noisy, clean) + 1.0) << c.mode;
+    }
 }
 
 } // namespace
