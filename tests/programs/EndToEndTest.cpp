@@ -74,9 +74,19 @@ struct OkAnswerer : QObject
     }
 };
 
-class EndToEnd : public ::testing::TestWithParam<int>
+// The engine (-1 classic, 0 to 2 the AI models) and the format of the noisy photograph.
+struct Case
+{
+    int engine;
+    const char* format;
+};
+
+// The main window with the photograph, made noisy and stored in a format, ready to open.
+class PhotoWindow : public ::testing::Test
 {
 protected:
+    virtual const char* format() const { return "png"; }
+
     void SetUp() override
     {
         qputenv("QORVA_ONNXRUNTIME_DIR", QORVA_ONNXRUNTIME_DIR);
@@ -94,8 +104,10 @@ protected:
                 const QRgb p = noisy.pixel(x, y);
                 noisy.setPixel(x, y, qRgb(put(qRed(p)), put(qGreen(p)), put(qBlue(p))));
             }
-        noisyPath = dir.filePath(QStringLiteral("noisy.png"));
-        ASSERT_TRUE(noisy.save(noisyPath));
+        noisyPath = dir.filePath(QStringLiteral("noisy.") + QLatin1String(format()));
+        ASSERT_TRUE(noisy.save(noisyPath, nullptr, 98));
+        // What the format kept is the input the filter sees.
+        noisy = QImage(noisyPath).convertToFormat(QImage::Format_RGB32);
         window = std::make_unique<PluginUI>();
         window->show();
     }
@@ -119,15 +131,21 @@ protected:
     std::unique_ptr<PluginUI> window;
 };
 
-// Engine -1: classic; 0 to 2: the AI models.
+class EndToEnd : public PhotoWindow, public ::testing::WithParamInterface<Case>
+{
+protected:
+    const char* format() const override { return GetParam().format; }
+};
+
 TEST_P(EndToEnd, OpenRunSaveReopen)
 {
     open(noisyPath);
     ASSERT_TRUE(window->hasImage());
-    window->denoisePanel->setAIMode(GetParam() >= 0);
-    if (GetParam() >= 0) {
+    const int engine = GetParam().engine;
+    window->denoisePanel->setAIMode(engine >= 0);
+    if (engine >= 0) {
         FltOption p;
-        p.curAImode = GetParam();
+        p.curAImode = engine;
         window->denoisePanel->setParams(p);
     }
     window->runFilter();
@@ -140,7 +158,7 @@ TEST_P(EndToEnd, OpenRunSaveReopen)
     const QImage saved = QImage(files.target).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(saved.size(), clean.size());
     const double before = psnr(noisy, clean), after = psnr(saved, clean);
-    std::printf("engine %d: noisy %.2f dB, denoised %.2f dB\n", GetParam(), before, after);
+    std::printf("engine %d, %s: noisy %.2f dB, denoised %.2f dB\n", engine, GetParam().format, before, after);
     EXPECT_GT(after, before + 1.0);
 
     // The saved file opens again in the window without a question: the result was saved.
@@ -149,14 +167,16 @@ TEST_P(EndToEnd, OpenRunSaveReopen)
     EXPECT_FALSE(window->resultReady);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EndToEnd, ::testing::Values(-1, 0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Engines, EndToEnd,
+                         ::testing::Values(Case{-1, "png"}, Case{0, "png"}, Case{1, "png"}, Case{2, "png"},
+                                           Case{-1, "jpg"}, Case{0, "jpg"}));
 
 
 } // namespace
 
 namespace {
 
-using FailedSave = EndToEnd;
+using FailedSave = PhotoWindow;
 
 TEST_F(FailedSave, UnwritableFolderKeepsTheResultUnsaved)
 {
@@ -178,7 +198,7 @@ namespace {
 
 // A batch over a folder with the noisy photograph, saved as PNG into another folder: the classic
 // filter with automatic levels, and an AI model with a blend that the batch ignores.
-using Batch = EndToEnd;
+using Batch = PhotoWindow;
 
 TEST_F(Batch, DenoisesAFolder)
 {
