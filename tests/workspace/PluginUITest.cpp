@@ -198,6 +198,33 @@ TEST_F(Window, ClosingDuringARunNeverCloses)
     EXPECT_TRUE(window->resultReady);
 }
 
+TEST_F(Window, CancelledRunKeepsThePreviousResult)
+{
+    open(QStringLiteral("noisy.png"));
+    window->runFilter();
+    ASSERT_TRUE(window->resultReady);
+    const PixelPlane shown = window->engine.workingResult;
+
+    FltOption stronger;
+    stronger.currMode = 1;
+    stronger.denoise.LumNoise = 90;
+    window->denoisePanel->setParams(stronger);
+    {
+        Answerer yes(QStringLiteral("Yes"));
+        QTimer::singleShot(0, window.get(), [this] { window->exitCancel(); });
+        window->runFilter();
+        EXPECT_TRUE(yes.asked.contains(QStringLiteral("Interrupt image processing?"))) << yes.asked.toStdString();
+    }
+    EXPECT_EQ(window->engine.workingResult.channel(DataStorage::ChannelRed), shown.channel(DataStorage::ChannelRed))
+        << "the previous result stays on screen";
+
+    QSignalSpy started(window->calcThread, &QThread::started);
+    window->runFilter();
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_TRUE(window->calcThread->ok) << "the next run filters";
+    EXPECT_NE(window->engine.workingResult.channel(DataStorage::ChannelRed), shown.channel(DataStorage::ChannelRed));
+}
+
 TEST_F(Window, FailedSaveIsNoSuccess)
 {
     open(QStringLiteral("noisy.png"));
