@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -178,6 +180,7 @@ PluginUI::PluginUI(QWidget* parent)
     connect(loadThread, &QThread::finished, this, &PluginUI::loadFinishEvent, Qt::QueuedConnection);
     connect(saveThread, &QThread::finished, this, &PluginUI::saveFinishEvent, Qt::QueuedConnection);
 
+    setAcceptDrops(true);
     const QSettings settings;
     denoisePanel->setUseOldAlgorithm(settings.value(QStringLiteral("UseOldAlg"), false).toBool());
     denoisePanel->setAIMode(!settings.value(QStringLiteral("OldAlgorithm"), false).toBool());
@@ -501,6 +504,48 @@ bool PluginUI::event(QEvent* e)
         }
     }
     return QMainWindow::event(e);
+}
+
+QString PluginUI::droppedFile(const QMimeData* data) const
+{
+    FileServices* files = fileServices();
+    if (!files || !data->hasUrls() || calcThread->isRunning())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || urls.front().scheme() != QLatin1String("file"))
+        return {};
+    const QString path = urls.front().toLocalFile();
+    return files->canRead(path) ? path : QString();
+}
+
+void PluginUI::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void PluginUI::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (droppedFile(e->mimeData()).isEmpty())
+        e->ignore();
+    else
+        e->acceptProposedAction();
+}
+
+void PluginUI::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    e->accept();
+}
+
+void PluginUI::dropEvent(QDropEvent* e)
+{
+    const QString path = droppedFile(e->mimeData());
+    if (path.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    openImage(path);
 }
 
 void PluginUI::closeEvent(QCloseEvent* e)

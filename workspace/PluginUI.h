@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class HushwrightUI;
+class QMimeData;
 class QStackedWidget;
 class QToolButton;
 class THushwrightActionSet;
@@ -88,7 +89,13 @@ public slots:
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void askInterrupt();
+    // The one openable local file a drop carries, or empty (also while the full run is going).
+    QString droppedFile(const QMimeData* data) const;
 };

@@ -21,6 +21,11 @@ bool ProgramFiles::load(const QString& path, DataStorage::PixelPlane& image, Met
     return manager.Load(path, image, metadata, nullptr, progress);
 }
 
+bool ProgramFiles::canRead(const QString& path) const
+{
+    return manager.CanHandle(Qorva::Document::FileFormat::pathExtension(path), 0);
+}
+
 QString ProgramFiles::lastLoadedPath() const
 {
     return manager.LastLoadedPath();

@@ -9,6 +9,7 @@ class ProgramFiles : public Qorva::FileServices
 public:
     bool load(const QString& path, Qorva::DataStorage::PixelPlane& image, Qorva::MetaDataPtr& metadata,
               Qorva::DataStorage::ProgressData* progress) override;
+    bool canRead(const QString& path) const override;
     QString lastLoadedPath() const override;
     QString lastError() const override;
     QStringList askOpenFiles(QWidget* parent, const QString& start) override;

@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDragMoveEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -53,6 +55,7 @@ struct FakeFiles : FileServices
         }
         return true;
     }
+    bool canRead(const QString& path) const override { return path.endsWith(QLatin1String(".png")); }
     QString lastLoadedPath() const override { return opened; }
     QString lastError() const override { return QStringLiteral("Permission denied"); }
     QStringList askOpenFiles(QWidget*, const QString&) override { return {}; }
@@ -259,6 +262,40 @@ TEST_F(Window, FailedSaveIsNoSuccess)
     files.saveSucceeds = true;
     EXPECT_TRUE(window->saveImageAndWait());
     EXPECT_TRUE(window->resultSaved);
+}
+
+TEST_F(Window, DropsOfOneReadableLocalFileOnly)
+{
+    struct Case
+    {
+        QList<QUrl> urls;
+        bool accepted;
+        const char* why;
+    };
+    const QString png = file(QStringLiteral("dropped.png"));
+    const Case cases[] = {
+        {{QUrl::fromLocalFile(png)}, true, "one readable local file"},
+        {{QUrl::fromLocalFile(png), QUrl::fromLocalFile(png)}, false, "two files"},
+        {{QUrl(QStringLiteral("https://example.org/a.png"))}, false, "not a local file"},
+        {{QUrl::fromLocalFile(file(QStringLiteral("notes.txt")))}, false, "no format reads it"},
+    };
+    for (const Case& c : cases) {
+        QMimeData data;
+        data.setUrls(c.urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted()) << "any URL may enter: " << c.why;
+        QDragMoveEvent move(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &move);
+        EXPECT_EQ(move.isAccepted(), c.accepted) << c.why;
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(png)});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    window->loadThread->wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->fileName, QStringLiteral("dropped.png"));
 }
 
 TEST_F(Window, TitleNamesTheImage)
