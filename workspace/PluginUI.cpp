@@ -13,12 +13,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
@@ -193,12 +195,14 @@ PluginUI::PluginUI(QWidget* parent)
     connect(btnUndo, &QToolButton::clicked, this, &PluginUI::undo);
     connect(btnRedo, &QToolButton::clicked, this, &PluginUI::redo);
     checkUndoRedo();
+    qApp->installEventFilter(this);
     recentFiles = Qorva::addRecentFile(settings.value(QStringLiteral("recentFiles")).toStringList(), QString()).shown;
     updateTitle();
 }
 
 PluginUI::~PluginUI()
 {
+    qApp->removeEventFilter(this);
     for (QThread* t : std::initializer_list<QThread*>{previewThread, calcThread, loadThread, saveThread}) {
         if (t == previewThread)
             previewThread->progress.cancel();
@@ -492,6 +496,45 @@ void PluginUI::saveFinishEvent()
     saveThread->saveOptions.reset();
     enableInterface(true, true);
     qCInfo(logWorkspace, saveThread->ok ? "save thread completed." : "save thread failed.");
+}
+
+QMenu* PluginUI::recentFilesMenu()
+{
+    const int count = QSettings().value(QStringLiteral("recentCount"), 10).toInt();
+    if (recentMenu && recentMenuValid && count == recentMenuCount)
+        return recentMenu;
+    if (recentMenu)
+        recentMenu->clear();
+    else
+        recentMenu = new QMenu(this);
+    recentMenuCount = count;
+    for (const QString& path : recentFiles.mid(0, std::max(count, 0))) {
+        QAction* action = recentMenu->addAction(path);
+        action->setData(path);
+        connect(action, &QAction::triggered, this, &PluginUI::OnOpenRecentTriggered);
+    }
+    recentMenuValid = !recentFiles.isEmpty();
+    recentMenu->setEnabled(recentMenuValid);
+    return recentMenu;
+}
+
+void PluginUI::OnOpenRecentTriggered()
+{
+    if (const auto* action = qobject_cast<QAction*>(sender()))
+        openImage(action->data().toString());
+}
+
+bool PluginUI::eventFilter(QObject* watched, QEvent* e)
+{
+    // No key binding fires during a drag.
+    if (e->type() == QEvent::Shortcut && QApplication::mouseButtons() != Qt::NoButton)
+        return true;
+    if (e->type() == QEvent::ContextMenu && watched == btnFileLoad && btnFileLoad->isEnabled()) {
+        QMenu* menu = recentFilesMenu();
+        if (menu->isEnabled())
+            menu->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 bool PluginUI::event(QEvent* e)

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class HushwrightUI;
+class QMenu;
 class QMimeData;
 class QStackedWidget;
 class QToolButton;
@@ -67,6 +68,12 @@ public:
     double dpiY = 72.0;
     QStringList recentFiles;
     bool recentMenuValid = false;
+    int recentMenuCount = 0;
+    QMenu* recentMenu = nullptr;
+
+    // The recent-files menu, rebuilt when the list or the count ("recentCount") changed; enabled
+    // only when it holds files.
+    QMenu* recentFilesMenu();
 
     // A run is being started or waited for.
     static bool runFilterBusy;
@@ -85,9 +92,11 @@ public slots:
     void my_btnFileSave_clicked();
     void loadFinishEvent();
     void saveFinishEvent();
+    void OnOpenRecentTriggered();
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;

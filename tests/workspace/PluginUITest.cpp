@@ -12,12 +12,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragMoveEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -296,6 +299,28 @@ TEST_F(Window, DropsOfOneReadableLocalFileOnly)
     window->loadThread->wait();
     QCoreApplication::processEvents();
     EXPECT_EQ(window->fileName, QStringLiteral("dropped.png"));
+}
+
+TEST_F(Window, RecentFilesMenu)
+{
+    QSettings().remove(QStringLiteral("recentFiles"));
+    window->addRecentFile(QString());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    QCoreApplication::sendEvent(window->btnFileLoad, &click);
+    EXPECT_TRUE(window->recentMenu == nullptr || !window->recentMenu->isVisible());
+    EXPECT_FALSE(window->recentFilesMenu()->isEnabled()) << "an empty list: the menu is disabled";
+
+    open(QStringLiteral("first.png"));
+    open(QStringLiteral("second.png"));
+    QMenu* menu = window->recentFilesMenu();
+    ASSERT_TRUE(menu->isEnabled());
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_TRUE(menu->actions().front()->text().endsWith(QStringLiteral("second.png")));
+    menu->actions().back()->trigger();
+    window->loadThread->wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->fileName, QStringLiteral("first.png"));
+    QSettings().remove(QStringLiteral("recentFiles"));
 }
 
 TEST_F(Window, TitleNamesTheImage)
