@@ -32,6 +32,8 @@ public:
     // Reads a file flattened into image, its metadata into metadata (created empty by the caller).
     virtual bool load(const QString& path, DataStorage::PixelPlane& image, MetaDataPtr& metadata,
                       DataStorage::ProgressData* progress) = 0;
+    // Whether a registered format reads files with the extension of path.
+    virtual bool canRead(const QString& path) const = 0;
     // The path the last load actually opened.
     virtual QString lastLoadedPath() const = 0;
     // The text of the last failure, for the error box.

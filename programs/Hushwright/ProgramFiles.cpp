@@ -2,8 +2,6 @@
 
 #include "formats/FileSaveOptions.h"
 
-#include <QFileDialog>
-
 using namespace Qorva;
 using Qorva::Document::FileFormat::SaveOptionsPtr;
 
@@ -15,17 +13,17 @@ struct RegistryJob : SaveJob
     QString targetPath() const override { return options ? options->filePath : QString(); }
 };
 
-QString filterOf(const QStringList& patterns)
-{
-    return QObject::tr("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
-}
-
 } // namespace
 
 bool ProgramFiles::load(const QString& path, DataStorage::PixelPlane& image, MetaDataPtr& metadata,
                         DataStorage::ProgressData* progress)
 {
     return manager.Load(path, image, metadata, nullptr, progress);
+}
+
+bool ProgramFiles::canRead(const QString& path) const
+{
+    return manager.CanHandle(Qorva::Document::FileFormat::pathExtension(path), 0);
 }
 
 QString ProgramFiles::lastLoadedPath() const
@@ -40,16 +38,22 @@ QString ProgramFiles::lastError() const
 
 QStringList ProgramFiles::askOpenFiles(QWidget* parent, const QString& start)
 {
-    return QFileDialog::getOpenFileNames(parent, QString(), start, filterOf(manager.GetFilterPatterns(0)));
+    return manager.GetOpenFileName(parent, start, true, QString());
 }
 
 std::shared_ptr<SaveJob> ProgramFiles::askSave(QWidget* parent, const QString& start,
                                                const DataStorage::PixelPlane& image, const MetaDataPtr& metadata)
 {
-    const QString target =
-        QFileDialog::getSaveFileName(parent, QString(), start, filterOf(manager.GetFilterPatterns(1)));
-    if (target.isEmpty())
+    auto job = std::make_shared<RegistryJob>();
+    job->options = manager.GetSaveFileName(parent, start, image, metadata, QStringLiteral("Save"), true);
+    if (!job->options)
         return {};
+    return job;
+}
+
+std::shared_ptr<SaveJob> ProgramFiles::prepare(const QString& target, const DataStorage::PixelPlane& image,
+                                               const MetaDataPtr& metadata)
+{
     auto job = std::make_shared<RegistryJob>();
     job->options = manager.PrepareSave(target, image, metadata, QStringLiteral("Save"));
     if (!job->options)

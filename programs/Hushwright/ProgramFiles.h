@@ -9,6 +9,7 @@ class ProgramFiles : public Qorva::FileServices
 public:
     bool load(const QString& path, Qorva::DataStorage::PixelPlane& image, Qorva::MetaDataPtr& metadata,
               Qorva::DataStorage::ProgressData* progress) override;
+    bool canRead(const QString& path) const override;
     QString lastLoadedPath() const override;
     QString lastError() const override;
     QStringList askOpenFiles(QWidget* parent, const QString& start) override;
@@ -16,6 +17,10 @@ public:
                                             const Qorva::DataStorage::PixelPlane& image,
                                             const Qorva::MetaDataPtr& metadata) override;
     bool save(Qorva::SaveJob& job, Qorva::DataStorage::ProgressData* progress) override;
+
+    // The save job for a chosen target: the format its extension names, with that format's options.
+    std::shared_ptr<Qorva::SaveJob> prepare(const QString& target, const Qorva::DataStorage::PixelPlane& image,
+                                            const Qorva::MetaDataPtr& metadata);
 
 private:
     Qorva::Document::FileFormat::FileFormatManager manager;

@@ -1,7 +1,7 @@
 // The entry of the standalone program.
 #include "ProgramFiles.h"
 
-#include "workspace/HushwrightUI.h"
+#include "workspace/PluginUI.h"
 #include "workspace/ProgramStart.h"
 
 #include "app/CommandLine.h"
@@ -19,17 +19,19 @@ int main(int argc, char** argv)
         std::puts(Qorva::noDisplayMessage().toUtf8().constData());
         return 1;
     }
+    // A build run from its own folder finds the AI runtime and the models where the build put them,
+    // unless the environment names others.
+    if (qEnvironmentVariableIsEmpty("QORVA_ONNXRUNTIME_DIR"))
+        qputenv("QORVA_ONNXRUNTIME_DIR", QORVA_BUILD_ONNXRUNTIME_DIR);
+    if (qEnvironmentVariableIsEmpty("QORVA_MODELS_DIR"))
+        qputenv("QORVA_MODELS_DIR", QORVA_BUILD_MODELS_DIR);
     Qorva::CrashHandler::registerWithCrashReporter();
     Qorva::CrashReporter reporter;
     QorvaApplication app(argc, argv);
     Qorva::startProgramServices();
     ProgramFiles files;
     Qorva::setFileServices(&files);
-    const int result = Qorva::runMainWindow([] {
-        auto panel = std::make_unique<HushwrightUI>();
-        panel->setObjectName(QStringLiteral("denoisePanel"));
-        return panel;
-    });
+    const int result = Qorva::runMainWindow([] { return std::make_unique<PluginUI>(); });
     Qorva::setFileServices(nullptr);
     return result;
 }

@@ -53,6 +53,7 @@ struct FakeFiles : FileServices
         setImageDpi(metadata, dpi);
         return true;
     }
+    bool canRead(const QString& path) const override { return path.endsWith(QLatin1String(".png")); }
     QString lastLoadedPath() const override { return opened; }
     QString lastError() const override { return QStringLiteral("disk full"); }
     QStringList askOpenFiles(QWidget*, const QString&) override { return {}; }
