@@ -9,7 +9,7 @@
 #include "gui/QorvaMessageBox.h"
 #include "nn/Framework.h"
 
-#include "storage/PixelFormat.h"
+#include "storage/image/PixelFormat.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -5,8 +5,8 @@
 #include "workspace/HushwrightUI.h"
 #include "workspace/PluginUI.h"
 
-#include "storage/ElementTraits.h"
-#include "storage/PixelFormat.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/PixelFormat.h"
 
 #include <QAbstractButton>
 #include <QApplication>
