@@ -4,6 +4,9 @@
 #include "workspace/PluginUI.h"
 #include "workspace/ProgramStart.h"
 
+#include "gui/QorvaMessageBox.h"
+#include "gui/StyleFactory.h"
+
 #include "app/CommandLine.h"
 #include "app/CrashHandler.h"
 #include "app/QorvaApplication.h"
@@ -25,6 +28,8 @@ int main(int argc, char** argv)
         qputenv("QORVA_ONNXRUNTIME_DIR", QORVA_BUILD_ONNXRUNTIME_DIR);
     if (qEnvironmentVariableIsEmpty("QORVA_MODELS_DIR"))
         qputenv("QORVA_MODELS_DIR", QORVA_BUILD_MODELS_DIR);
+    Qorva::Style::installApplicationStyleHook();
+    Qorva::GUI::installMessageBoxHook();
     Qorva::CrashHandler::registerWithCrashReporter();
     Qorva::CrashReporter reporter;
     QorvaApplication app(argc, argv);
