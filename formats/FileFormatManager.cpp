@@ -6,6 +6,7 @@
 #include "formats/bmp/FileFormatBMP.h"
 #include "formats/png/FileFormatPNG.h"
 #include "formats/tga/FileFormatTGA.h"
+#include "formats/tiff/FileFormatTiff.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,7 +42,7 @@ struct Row
     Factory factory;
 };
 constexpr Row kRows[] = {
-    {"PNG", &make<FileFormatPNG>}, {"BMP", &make<FileFormatBMP>}, {"JPEG", nullptr}, {"TIFF", nullptr},
+    {"PNG", &make<FileFormatPNG>}, {"BMP", &make<FileFormatBMP>}, {"JPEG", nullptr}, {"TIFF", &make<FileFormatTiff>},
     {"WebP", nullptr},             {"TGA", &make<FileFormatTGA>}, {"RAW", nullptr},
 };
 
