@@ -471,4 +471,52 @@ TEST(TiffEntryPoints, LoadWithThumbnailAndMetadata)
     EXPECT_EQ(meta->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), "TIFF");
 }
 
+// A 2 x 1 image with a transparency mask directory after it.
+QByteArray fileWithMask(int maskPhotometric, quint32 maskWidth)
+{
+    TestTiff::Builder b(true);
+    const quint32 image = b.data(hex("1020"));
+    const quint32 mask = b.data(hex("00FF00"));
+    const auto dir = [&](quint32 kind, quint32 w, int photometric, quint32 data) {
+        std::vector<TestTiff::Entry> e = {kindEntry(kind),
+                                          widthEntry(w),
+                                          heightEntry(),
+                                          {258, 3, 1, b.field16(8)},
+                                          {262, 3, 1, b.field16(quint16(photometric))},
+                                          {273, 4, 1, b.field32(data)}};
+        return e;
+    };
+    const quint32 second = b.directory(dir(4, maskWidth, maskPhotometric, mask));
+    b.setFirst(b.directory(dir(0, 2, 1, image), second));
+    return b.bytes;
+}
+
+TEST(TiffEntryPoints, MaskDirectoryOfTheImageSizeIsTheLayerMask)
+{
+    struct Case
+    {
+        const char* why;
+        int photometric;
+        quint32 width;
+        bool taken;
+    } cases[] = {{"mask of the image size", 4, 2, true},
+                 {"one pixel wider", 4, 3, false},
+                 {"PhotometricInterpretation 1", 1, 2, false}};
+    for (const Case& c : cases) {
+        QByteArray bytes = fileWithMask(c.photometric, c.width);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FileFormatTiff format;
+        Qorva::DataStorage::DataChannel mask(QSize(2, 1), -1);
+        ASSERT_EQ(format.LoadLayerMask(&buffer, mask), c.taken) << c.why;
+        if (c.taken) {
+            quint8 v[2] = {};
+            Qorva::DataStorage::PixelPlane p(mask, Qorva::DataStorage::ChannelGray);
+            p.getData({0, 0, 2, 1}, v, 2, PixelFormat(GrayLayout, -1));
+            EXPECT_EQ(v[0], 0);
+            EXPECT_EQ(v[1], 255);
+        }
+    }
+}
+
 } // namespace

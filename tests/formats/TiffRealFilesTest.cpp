@@ -114,3 +114,98 @@ TEST(TiffRealFiles, DamagedFilesGiveAMessageOrAPlane)
 }
 
 } // namespace
+
+namespace {
+
+// Files we write, recompressed by tiffcp with its predictors (horizontal differencing, and the
+// floating-point one for floats), in strips and in tiles: each decodes to the pixels written.
+TEST(TiffRealFiles, LibtiffPredictorsDecodeToThePixelsWritten)
+{
+    const QString tiffcp = QStandardPaths::findExecutable("tiffcp");
+    ASSERT_FALSE(tiffcp.isEmpty());
+    appStore();
+    QTemporaryDir tmp;
+    struct Case
+    {
+        int type;
+        unsigned colours;
+        const char* compression;
+    } cases[] = {{-1, RGBLayout, "lzw:2"},
+                 {-2, GrayLayout, "zip:2"},
+                 {-2, RGBLayout, "lzw:2"},
+                 {-3, GrayLayout, "lzw:3"},
+                 {-3, RGBLayout, "zip:3"}};
+    // (Horizontal differencing of floats is summed as float values here, as the worked example
+    // 0.5, 0.1, -0.2 -> 0.5, 0.6, 0.4 asks; libtiff sums their bit patterns, so it has no case.)
+    for (const Case& c : cases) {
+        const int w = 45, h = 23;
+        const int n = PixelFormat(c.colours, -1).count;
+        PixelPlane plane;
+        if (c.type == -3) {
+            std::vector<float> v;
+            for (int i = 0; i < w * h * n; ++i)
+                v.push_back(float((i * 37) % 1000) / 999.0f);
+            plane = makePlane(c.colours, -3, w, h, v);
+        } else if (c.type == -2) {
+            std::vector<quint16> v;
+            for (int i = 0; i < w * h * n; ++i)
+                v.push_back(quint16(i * 2654435761u >> 16));
+            plane = makePlane(c.colours, -2, w, h, v);
+        } else {
+            std::vector<quint8> v;
+            for (int i = 0; i < w * h * n; ++i)
+                v.push_back(quint8(i * 131 >> 2));
+            plane = makePlane(c.colours, -1, w, h, v);
+        }
+        FileFormatTiff format;
+        const QByteArray written = saveBytes(format, plane);
+        ASSERT_FALSE(written.isEmpty());
+        const QString source = tmp.filePath("source.tif");
+        {
+            QFile f(source);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(written);
+        }
+        for (const QStringList& layout : {QStringList{"-s", "-r", "7"}, QStringList{"-t", "-w", "16", "-l", "16"}}) {
+            const QString out = tmp.filePath("predicted.tif");
+            QFile::remove(out);
+            QProcess p;
+            // Only the image directory: the 8-bit thumbnail takes no floating-point predictor.
+            p.start(tiffcp, QStringList{"-c", c.compression} + layout + QStringList{source + ",0", out});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            PixelPlane back;
+            ASSERT_TRUE(loadBytes(format, readFile(out), back)) << c.compression << " " << format.lastError.toStdString();
+            PixelPlane want;
+            ASSERT_TRUE(loadBytes(format, written, want));
+            EXPECT_TRUE(planesEqual(back, want)) << c.compression << " " << layout.join(' ').toStdString();
+        }
+    }
+}
+
+// The mask directory of a file goes to LoadLayerMask; the thumbnail sizes list the images.
+TEST(TiffRealFiles, MaskAndThumbnailSizes)
+{
+    const QString tiffcp = QStandardPaths::findExecutable("tiffcp");
+    QTemporaryDir tmp;
+    appStore();
+    // Our own file: the image and its 256-pixel thumbnail directory.
+    std::vector<quint8> v(300 * 200 * 3, 90);
+    FileFormatTiff format;
+    const QByteArray written = saveBytes(format, makePlane(RGBLayout, -1, 300, 200, v));
+    QBuffer buffer(const_cast<QByteArray*>(&written));
+    const QList<QSize> sizes = format.GetThumbnailSizes(&buffer);
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_EQ(sizes[0], QSize(300, 200));
+    EXPECT_EQ(sizes[1], QSize(256, 171));
+    QImage thumb;
+    ASSERT_TRUE(format.LoadThumbnail(&buffer, &thumb, 200, nullptr));
+    EXPECT_EQ(thumb.width(), 200);
+
+    // No mask directory: nothing is read.
+    Qorva::DataStorage::DataChannel mask(QSize(300, 200), -1);
+    EXPECT_FALSE(format.LoadLayerMask(&buffer, mask));
+    (void)tiffcp;
+}
+
+} // namespace

@@ -268,6 +268,13 @@ TEST(TiffWriter, DirectoriesHoldTheirTags)
     for (const char* tag : ifd1Tags)
         EXPECT_TRUE(ifd1.contains(QLatin1String(tag))) << tag << "\n" << ifd1.toStdString();
 
+    Layout floats;
+    floats.colours = GrayLayout;
+    floats.type = -3;
+    const QString floatDump = run(tools.tiffdump, {writeFile(dir, "f.tif", save(patternPlane(floats), floats))}).out;
+    EXPECT_TRUE(floatDump.contains("SampleFormat (339) SHORT (3) 1<3>")) << floatDump.toStdString();
+    EXPECT_TRUE(floatDump.contains("BitsPerSample (258) SHORT (3) 1<32>")) << floatDump.toStdString();
+
     Layout jpeg;
     jpeg.compression = 7;
     const QString jpegDump = run(tools.tiffdump, {writeFile(dir, "j.tif", save(patternPlane(jpeg), jpeg))}).out;
