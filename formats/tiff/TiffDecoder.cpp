@@ -278,6 +278,16 @@ private:
             return;
         }
         int kept = 0;
+        if (!p.palette && !p.lab && !p.whiteIsZero) {
+            // Plain samples: no per-sample choice of role.
+            for (int x = first; x < count; x += f) {
+                Elem* px = out + qint64(kept++) * p.n + role0;
+                const quint64 at = quint64(x) * spp;
+                for (int r = 0; r < roles; ++r)
+                    px[r] = k.value(k.get(raw, at + quint64(r)));
+            }
+            return;
+        }
         for (int x = first; x < count; x += f) {
             Elem* px = out + qint64(kept++) * p.n;
             for (int r = 0; r < roles; ++r)
@@ -375,35 +385,56 @@ void Frame<K>::strips(PixelPlane& plane, PixelPlane* preview, int f, int pf, Pro
     const int outW = int(ceilDiv(p.width, f));
     const int outH = int(ceilDiv(p.height, f));
     const int pixelBytes = p.n * int(sizeof(Elem));
-    checkedBytes(qint64(p.width) * pixelBytes);
     std::vector<quint8> raw(size_t(rowBytes) + 8, 0);
-    std::vector<Elem> row(size_t(qint64(p.width) * p.n) + 1);
+    // Rows go to the plane in bands of up to 64 (one tile row of the plane) per copy.
+    constexpr int kBand = 64;
+    const qint64 stride = qint64(outW) * p.n;
+    checkedBytes(stride * kBand * qint64(sizeof(Elem)));
+    std::vector<Elem> band(size_t(stride * kBand) + 1);
     std::vector<quint8> small;
     const int previewW = int(ceilDiv(p.width, pf));
     if (preview)
         small.resize(size_t(previewW) * size_t(pixelBytes));
     ProgressStage stage(progress, outH * passes);
     const unsigned rowLength = unsigned(outW * pixelBytes);
+    const auto readRow = [&] {
+        if (!t.ReadBlock(raw.data(), rowElements, K::R::bytes, K::R::isFloat))
+            throwFileFormatError("Read error!");
+    };
     for (int pass = 0; pass < passes; ++pass) {
         t.nextBlock = quint32(stripsPerPlane * pass);
         t.rowsInStrip = quint32(t.rowsPerStrip);
-        for (int yo = 0; yo < outH; ++yo) {
-            for (int skip = yo > 0 ? f - 1 : 0; skip > 0; --skip)
-                if (!t.ReadBlock(raw.data(), rowElements, K::R::bytes, K::R::isFloat))
-                    throwFileFormatError("Read error!");
-            if (!t.ReadBlock(raw.data(), rowElements, K::R::bytes, K::R::isFloat))
-                throwFileFormatError("Read error!");
-            prepareLine(raw.data(), p.width);
-            const RectT<int> rect{0, yo, outW, yo + 1};
+        for (int y0 = 0; y0 < outH; y0 += kBand) {
+            const int rows = std::min(kBand, outH - y0);
             if (p.separate)
-                plane.getData(rect, row.data(), rowLength, format);
-            line(raw.data(), p.width, 0, f, row.data(), p.separate ? pass : -1);
-            plane.setData(rect, row.data(), rowLength, format);
-            if (preview && pass == passes - 1 && yo % pf == 0) {
-                pickPixels(reinterpret_cast<const quint8*>(row.data()), p.width, 0, pf, pixelBytes, small.data());
-                preview->setData({0, yo / pf, previewW, yo / pf + 1}, small.data(), unsigned(small.size()), format);
+                plane.getData({0, y0, outW, y0 + rows}, band.data(), rowLength, format);
+            int done = 0;
+            // Rows decoded before a failure still reach the plane.
+            const auto flush = [&] {
+                if (done > 0)
+                    plane.setData({0, y0, outW, y0 + done}, band.data(), rowLength, format);
+            };
+            try {
+                for (; done < rows; ++done) {
+                    const int yo = y0 + done;
+                    for (int skip = yo > 0 ? f - 1 : 0; skip > 0; --skip)
+                        readRow();
+                    readRow();
+                    prepareLine(raw.data(), p.width);
+                    Elem* row = band.data() + done * stride;
+                    line(raw.data(), p.width, 0, f, row, p.separate ? pass : -1);
+                    if (preview && pass == passes - 1 && yo % pf == 0) {
+                        pickPixels(reinterpret_cast<const quint8*>(row), p.width, 0, pf, pixelBytes, small.data());
+                        preview->setData({0, yo / pf, previewW, yo / pf + 1}, small.data(), unsigned(small.size()),
+                                         format);
+                    }
+                    stage.step();
+                }
+            } catch (...) {
+                flush();
+                throw;
             }
-            stage.step();
+            flush();
         }
     }
 }

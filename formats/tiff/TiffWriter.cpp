@@ -167,6 +167,9 @@ void TiffFileStruct::writeBlocks(const ContainerPtr& directory, const PixelPlane
     const qint64 pixels = tiles ? qint64(blockW) * blockH : width;
     std::vector<quint8> in(size_t(pixels * spp * e));
     std::vector<quint8> out(in.size());
+    constexpr int kBand = 64;
+    const qint64 rowBytes = width * spp * e;
+    std::vector<quint8> band(tiles ? 0 : size_t(rowBytes * kBand));
     const qint64 outCount = pixels * (planar == 2 ? 1 : spp);
     ProgressStage stage(progress, int(std::min<qint64>(tiles ? blocks : height * passes, 0x7FFFFFFF)));
     const auto write = [&](qint64 count) {
@@ -213,11 +216,16 @@ void TiffFileStruct::writeBlocks(const ContainerPtr& directory, const PixelPlane
                     rowsPerStrip = rows;
                     if (codec)
                         codec->BeginStrip(rows);
-                    for (int y = y0; y < y0 + rows; ++y) {
-                        plane.getData({0, y, int(width), y + 1}, in.data(), unsigned(in.size()), format);
-                        convert(width, only);
-                        write(outCount);
-                        stage.step();
+                    // The plane is read in bands of up to 64 rows, the codec fed row by row.
+                    for (int b = y0; b < y0 + rows; b += kBand) {
+                        const int bandRows = std::min(kBand, y0 + rows - b);
+                        plane.getData({0, b, int(width), b + bandRows}, band.data(), unsigned(rowBytes), format);
+                        for (int r = 0; r < bandRows; ++r) {
+                            std::memcpy(in.data(), band.data() + qint64(r) * rowBytes, size_t(rowBytes));
+                            convert(width, only);
+                            write(outCount);
+                            stage.step();
+                        }
                     }
                 }
                 GetCodec()->Finish();
