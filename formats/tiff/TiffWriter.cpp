@@ -352,7 +352,9 @@ void TiffFileStruct::WriteImage(const FileSaveOptionsTiff& o, ProgressData* prog
     add(ifd0, "PlanarConfiguration", planarConfiguration);
     add(ifd0, "ResolutionUnit", resolutionUnit);
     if (keptMeta) {
-        add(ifd0, "Software", SoftwareName());
+        // ASCII values end in a NUL that their count includes.
+        const auto ascii = [](const QByteArray& text) { return text + QByteArray(1, '\0'); };
+        add(ifd0, "Software", ascii(SoftwareName()));
         add(ifd0, "DateTime", QDateTime::currentDateTime());
         const std::pair<const char*, const QByteArray*> texts[] = {{"Make", &make},
                                                                    {"Model", &modelName},
@@ -361,7 +363,7 @@ void TiffFileStruct::WriteImage(const FileSaveOptionsTiff& o, ProgressData* prog
                                                                    {"ImageDescription", &description}};
         for (const auto& [name, bytes] : texts)
             if (!bytes->isEmpty() && (meta || bytes == &description))
-                add(ifd0, name, *bytes);
+                add(ifd0, name, ascii(*bytes));
     }
     if (tiled) {
         add(ifd0, "TileWidth", unsigned(tileWidth));

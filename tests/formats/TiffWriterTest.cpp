@@ -333,4 +333,39 @@ TEST(TiffWriter, RefusedOptionsFailWithAMessage)
     EXPECT_FALSE(error.isEmpty());
 }
 
+
+// Kept metadata: the descriptive tags, the resolution of "/STD" and the EXIF directory, read back
+// by our reader.
+TEST(TiffWriter, MetadataIsWrittenAndReadBack)
+{
+    const Tools tools;
+    QTemporaryDir dir;
+    MetaDataHandle meta(new Qorva::Document::MetaData());
+    auto& std = meta->GetOrCreateSection("/STD");
+    std->SetValue("Make", QStringLiteral("Maker"));
+    std->SetValue("Model", QStringLiteral("Model 7"));
+    std->SetValue("Author", QStringLiteral("Someone"));
+    std->SetValue("XResolution", 300.0);
+    std->SetValue("YResolution", 300.0);
+    std->SetValue("ResolutionUnit", 2);
+    Layout l;
+    appStore();
+    FileFormatTiff format;
+    const QByteArray bytes = saveBytes(format, patternPlane(l), [](FileSaveOptionsBase&) {}, meta);
+    ASSERT_FALSE(bytes.isEmpty()) << format.lastError.toStdString();
+    const QString dump = run(tools.tiffdump, {writeFile(dir, "m.tif", bytes)}).out;
+    for (const char* tag : {"Make (271) ASCII (2) 6<Maker\\0>", "Artist (315) ASCII (2) 8<Someone\\0>",
+                            "XResolution (282) RATIONAL (5) 1<300>", "Software (305) ASCII (2)",
+                            "DateTime (306) ASCII (2) 20<", "34665 (0x8769) LONG (4) 1<"})
+        EXPECT_TRUE(dump.contains(QLatin1String(tag))) << tag << "\n" << dump.toStdString();
+    PixelPlane back;
+    MetaDataHandle readMeta(new Qorva::Document::MetaData());
+    ASSERT_TRUE(loadBytes(format, bytes, back, &readMeta));
+    const auto& readStd = readMeta->GetSection("/STD");
+    ASSERT_TRUE(readStd);
+    EXPECT_EQ(readStd->GetValue("Make").toString(), "Maker");
+    EXPECT_EQ(readStd->GetValue("Author").toString(), "Someone");
+    EXPECT_EQ(readStd->GetValue("XResolution").toDouble(), 300.0);
+}
+
 } // namespace
