@@ -129,22 +129,9 @@ struct FloatKind : ElementOps<float>
     Raw get(const quint8* line, quint64 i) const
     {
         if constexpr (Bits == 16) {
-            const quint16 h = quint16(Reader::get(line, i, 16));
-            const unsigned exp = (h >> 10) & 0x1F, mant = h & 0x3FF;
-            const double sign = (h & 0x8000) ? -1.0 : 1.0;
-            if (exp == 0x1F)
-                return mant ? std::nan("") : sign * INFINITY;
-            return sign * std::ldexp(double(exp ? (mant | 0x400) : mant), int(exp ? exp : 1) - 25);
+            return TiffFileStruct::HalfValue(quint16(Reader::get(line, i, 16)));
         } else if constexpr (Bits == 24) {
-            const quint32 v = quint32(Reader::get(line, i, 24));
-            quint8 e[3] = {quint8(v), quint8(v >> 8), quint8(v >> 16)};
-            if ((e[2] & 0x7F) == 0)
-                return 0.0;
-            const quint32 bits = (quint32(e[2] & 0x80) << 24) | ((quint32(e[2] & 0x7F) + 64) << 23) |
-                                 ((quint32(e[0]) | quint32(e[1]) << 8) << 7);
-            float f;
-            std::memcpy(&f, &bits, 4);
-            return f;
+            return TiffFileStruct::Float24Value(line + 3 * i);
         } else {
             return Raw(Reader::get(line, i, Bits));
         }

@@ -82,25 +82,6 @@ bool isImageKind(const ContainerPtr& dir)
     return present(dir, "NewSubfileType") && (value(dir, "NewSubfileType") & 5) == 0;
 }
 
-float halfToFloat(quint16 h)
-{
-    quint32 bits = (quint32(h & 0x8000) << 16) | ((quint32(h & 0x7C00) + (112u << 10)) << 13) |
-                   (quint32(h & 0x03FF) << 13);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
-float f24ToFloat(const quint8* e)
-{
-    const quint32 m = quint32(e[0]) | quint32(e[1]) << 8;
-    const quint32 exp = e[2] & 0x7F;
-    const quint32 bits = (quint32(e[2] & 0x80) << 24) | ((exp + 64) << 23) | (m << 7);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
 } // namespace
 
 TiffFileStruct::TiffFileStruct(QIODevice* device) : TagsFileStruct(device, LittleEndian)
@@ -383,27 +364,36 @@ float TiffFileStruct::ClampFloatSample(float value)
     return value;
 }
 
-// Half floats are converted exactly (zeros and subnormals included), a NaN gives 0.
-float TiffFileStruct::ClampFloatSample(quint16 half)
+double TiffFileStruct::HalfValue(quint16 half)
 {
-    const unsigned exp = (half >> 10) & 0x1F;
-    const unsigned mant = half & 0x3FF;
-    float f;
+    const unsigned exp = (half >> 10) & 0x1F, mant = half & 0x3FF;
+    const double sign = (half & 0x8000) ? -1.0 : 1.0;
     if (exp == 0x1F)
-        f = mant ? 0.0f : ((half & 0x8000) ? -1.0f : 1.0f) * INFINITY;
-    else if (exp == 0)
-        f = std::ldexp(float(mant), -24) * ((half & 0x8000) ? -1.0f : 1.0f);
-    else
-        f = halfToFloat(half);
-    return ClampFloatSample(f);
+        return mant ? std::nan("") : sign * INFINITY;
+    return sign * std::ldexp(double(exp ? (mant | 0x400) : mant), int(exp ? exp : 1) - 25);
 }
 
-// A 24-bit element with exponent 0 is zero.
+float TiffFileStruct::Float24Value(const quint8* e)
+{
+    if ((e[2] & 0x7F) == 0)
+        return 0.0f;
+    const quint32 bits = (quint32(e[2] & 0x80) << 24) | ((quint32(e[2] & 0x7F) + 64) << 23) |
+                         ((quint32(e[0]) | quint32(e[1]) << 8) << 7);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+// Half floats are converted exactly (zeros and subnormals included); a NaN gives 0.
+float TiffFileStruct::ClampFloatSample(quint16 half)
+{
+    const double v = HalfValue(half);
+    return std::isnan(v) ? 0.0f : ClampFloatSample(float(v));
+}
+
 float TiffFileStruct::ClampFloatSample(const quint8* f24)
 {
-    if ((f24[2] & 0x7F) == 0)
-        return 0.0f;
-    const float f = f24ToFloat(f24);
+    const float f = Float24Value(f24);
     return std::isnan(f) ? 0.0f : ClampFloatSample(f);
 }
 

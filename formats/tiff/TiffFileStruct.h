@@ -88,6 +88,10 @@ public:
     static float ClampFloatSample(float value);
     static float ClampFloatSample(quint16 half);
     static float ClampFloatSample(const quint8* f24);
+    // The exact values of a half-precision pattern (NaN and infinities included) and of a 24-bit
+    // floating-point element (exponent 0 is zero), unlimited.
+    static double HalfValue(quint16 half);
+    static float Float24Value(const quint8* f24);
 
     // Decodes the current directory into plane (reduced by factor, at least 1) and turns it
     // upright; throws FileFormatError.

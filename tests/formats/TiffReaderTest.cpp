@@ -210,6 +210,18 @@ TEST(TiffSamples, PackedSamplesAreTakenMostSignificantBitFirst)
     const unsigned want[] = {0x3FF, 0, 0x2AA, 0x155};
     for (unsigned i = 0; i < 4; ++i)
         EXPECT_EQ(TiffFileStruct::GetPackedSample(p, i, 10), want[i]);
+    // Floating-point samples limited to 0 to 1: half precision exactly, 24-bit elements.
+    EXPECT_EQ(TiffFileStruct::ClampFloatSample(quint16(0x3C00)), 1.0f);
+    EXPECT_EQ(TiffFileStruct::ClampFloatSample(quint16(0x3800)), 0.5f);
+    EXPECT_EQ(TiffFileStruct::ClampFloatSample(quint16(0xBC00)), 0.0f);
+    EXPECT_EQ(TiffFileStruct::ClampFloatSample(quint16(0x4000)), 1.0f);
+    EXPECT_EQ(TiffFileStruct::ClampFloatSample(quint16(0x0001)), std::ldexp(1.0f, -24));
+    EXPECT_EQ(TiffFileStruct::ClampFloatSample(quint16(0x7E00)), 0.0f);
+    const quint8 one[3] = {0, 0, 63}, half[3] = {0, 0, 62}, negative[3] = {0, 0, 0x80 | 62};
+    EXPECT_EQ(TiffFileStruct::ClampFloatSample(one), 1.0f);
+    EXPECT_EQ(TiffFileStruct::ClampFloatSample(half), 0.5f);
+    EXPECT_EQ(TiffFileStruct::ClampFloatSample(negative), 0.0f);
+    EXPECT_TRUE(std::isnan(TiffFileStruct::ClampFloatSample(std::numeric_limits<float>::quiet_NaN())));
     EXPECT_EQ(TiffFileStruct::ElementSize(-3), 4);
     EXPECT_EQ(TiffFileStruct::ElementSize(6), 6);
 }
