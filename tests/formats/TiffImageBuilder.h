@@ -25,6 +25,7 @@ struct Image
     quint32 rowsPerStrip = 0; // 0: no tag
     qint64 tileWidth = -1; // each tag written when not negative; tiled when both are
     qint64 tileLength = -1;
+    int tileDepth = -1; // TileDepth tag when not negative
     std::vector<quint16> extraSamples;
     std::vector<quint16> colorMap; // all reds, then greens, then blues
     std::vector<QByteArray> blocks;
@@ -106,6 +107,8 @@ inline QByteArray build(const Image& im)
     }
     if (!im.extraSamples.empty())
         shortTag(338, im.extraSamples);
+    if (im.tileDepth >= 0)
+        longTag(32998, {quint32(im.tileDepth)});
     if (im.sampleFormat != 1)
         shortTag(339, std::vector<quint16>(size_t(std::max(im.spp, 1)), quint16(im.sampleFormat)));
     std::sort(e.begin(), e.end(), [](const Entry& x, const Entry& y) { return x.tag < y.tag; });

@@ -181,6 +181,12 @@ TEST(TiffDirectories, BadDirectoriesAndMendedFaultsFailWithTheirMessage)
          }),
          "Read error!"},
         {"tile width 0", with(g, [](Image& i) { i.tileWidth = 0, i.tileLength = 16; }), "Damaged file!"},
+        {"TileDepth 0", with(g, [](Image& i) { i.tileWidth = i.tileLength = 16, i.tileDepth = 0; }), "Damaged file!"},
+        {"palette with alpha and one sample", with(g, [](Image& i) {
+             i.photometric = 3, i.extraSamples = {2};
+             i.colorMap = std::vector<quint16>(768, 0);
+         }),
+         "Damaged file!"},
         {"RGB with one sample per pixel", with(g, [](Image& i) { i.photometric = 2; }), "Damaged file!"},
         {"alpha without its sample", with(g, [](Image& i) { i.extraSamples = {2}; }), "Damaged file!"},
         {"CCITT at 8 bits", with(g, [](Image& i) { i.compression = 3; }), "Damaged file!"},

@@ -326,6 +326,12 @@ TEST(TiffWriter, RefusedOptionsFailWithAMessage)
     EXPECT_TRUE(save(patternPlane(jpeg16), jpeg16, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 
+    Layout jpegFloat;
+    jpegFloat.compression = 7;
+    jpegFloat.type = -3;
+    EXPECT_TRUE(save(patternPlane(jpegFloat), jpegFloat, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+
     Layout jpegAlpha;
     jpegAlpha.compression = 7;
     jpegAlpha.alpha = true;
