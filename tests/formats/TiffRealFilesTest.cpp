@@ -76,11 +76,14 @@ TEST(TiffRealFiles, EachDecodesLikeLibtiffsPlainCopy)
     int compared = 0;
     for (const QString& path : files) {
         const QString copy = tmp.filePath(QStringLiteral("copy.tif"));
-        QFile::remove(copy);
-        QProcess p;
-        p.start(tiffcp, {"-c", "none", "-p", "contig", "-s", path, copy});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        if (p.exitCode() != 0 || !QFile::exists(copy))
+        const auto copyWith = [&](const QStringList& args) {
+            QFile::remove(copy);
+            QProcess p;
+            p.start(tiffcp, args + QStringList{path, copy});
+            return p.waitForFinished(60000) && p.exitCode() == 0 && QFile::exists(copy);
+        };
+        // tiffcp makes separate planes contiguous at 8 bits only (skimage's float64 planes stay).
+        if (!copyWith({"-c", "none", "-p", "contig", "-s"}) && !copyWith({"-c", "none", "-s"}))
             continue; // libtiff does not read it either
         FileFormatTiff format;
         PixelPlane ours, theirs;
