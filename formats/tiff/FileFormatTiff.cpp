@@ -185,7 +185,9 @@ bool FileFormatTiff::LoadLayerMask(QIODevice* device, DataChannel& channel)
             DataChannel* gray = mask.channelRW(ChannelGray);
             if (!gray || gray->width != channel.width || gray->height != channel.height)
                 return false;
-            channel.swap(*gray);
+            // The caller's channel keeps its element type (a 16-bit mask is brought to 8 bits).
+            DataChannel converted(*gray, channel.type);
+            channel.swap(converted);
             return true;
         }
         return false;

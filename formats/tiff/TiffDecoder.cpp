@@ -382,7 +382,7 @@ void Frame<K>::strips(PixelPlane& plane, PixelPlane* preview, int f, int pf, Pro
     const int previewW = int(ceilDiv(p.width, pf));
     if (preview)
         small.resize(size_t(previewW) * size_t(pixelBytes));
-    ProgressStage stage(progress, outH * passes);
+    ProgressStage stage(progress, int(std::min<qint64>(qint64(outH) * passes, 0x7FFFFFFF)));
     const unsigned rowLength = unsigned(outW * pixelBytes);
     const auto readRow = [&] {
         if (!t.ReadBlock(raw.data(), rowElements, K::R::bytes, K::R::isFloat))
