@@ -509,6 +509,15 @@ bool TiffFileStruct::ReadThumbnailImage(const ContainerPtr& root, PixelPlane& pl
     const ContainerPtr ifd0 = root->GetContainerByPath("/TMP/IFD0");
     if (present(ifd0, "Orientation"))
         o = int(value(ifd0, "Orientation"));
+    const ContainerPtr camera = root->GetContainerByPath("/TMP/MakerNote/CameraInfo");
+    if (present(camera, "CameraOrientation")) {
+        switch (value(camera, "CameraOrientation")) {
+        case 0: o = 1; break;
+        case 1: o = 6; break;
+        case 2: o = 8; break;
+        default: break;
+        }
+    }
     for (size_t k = list.size(); k-- > 0;) {
         const ContainerPtr& d = list[k];
         const quint64 longer = std::max(value(d, "ImageWidth"), value(d, "ImageLength"));

@@ -537,4 +537,39 @@ TEST(TiffEntryPoints, MaskDirectoryOfTheImageSizeIsTheLayerMask)
     }
 }
 
+
+// A 300 x 200 image (grey 0x40) and its 16 x 11 reduced copy (grey 0xC0).
+QByteArray fileWithReducedCopy()
+{
+    TestTiff::Builder b(true);
+    const quint32 main = b.data(QByteArray(300 * 200, '\x40'));
+    const quint32 small = b.data(QByteArray(16 * 11, '\xC0'));
+    const auto dir = [&](quint32 kind, quint32 w, quint32 h, quint32 data) {
+        return std::vector<TestTiff::Entry>{kindEntry(kind),
+                                            widthEntry(w),
+                                            {257, 4, 1, b.field32(h)},
+                                            {258, 3, 1, b.field16(8)},
+                                            {262, 3, 1, b.field16(1)},
+                                            {273, 4, 1, b.field32(data)}};
+    };
+    const quint32 second = b.directory(dir(1, 16, 11, small));
+    b.setFirst(b.directory(dir(0, 300, 200, main), second));
+    return b.bytes;
+}
+
+TEST(TiffEntryPoints, ThumbnailTakesTheSmallestImageThatReachesTheSize)
+{
+    QByteArray bytes = fileWithReducedCopy();
+    QBuffer buffer(&bytes);
+    FileFormatTiff format;
+    EXPECT_EQ(format.GetThumbnailSizes(&buffer), (QList<QSize>{QSize(300, 200), QSize(16, 11)}));
+    QImage image;
+    ASSERT_TRUE(format.LoadThumbnail(&buffer, &image, 16, nullptr));
+    EXPECT_EQ(image.size(), QSize(16, 11));
+    EXPECT_GT(qGray(image.pixel(0, 0)), 0x80) << "the reduced directory";
+    ASSERT_TRUE(format.LoadThumbnail(&buffer, &image, 30, nullptr));
+    EXPECT_EQ(image.width(), 30);
+    EXPECT_LT(qGray(image.pixel(0, 0)), 0x80) << "the main image";
+}
+
 } // namespace
