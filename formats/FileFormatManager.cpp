@@ -4,9 +4,11 @@
 #include "cmm/CmmHooks.h"
 #include "formats/FileSaveOptions.h"
 #include "formats/bmp/FileFormatBMP.h"
+#include "formats/jpeg/FileFormatJpeg.h"
 #include "formats/png/FileFormatPNG.h"
 #include "formats/tga/FileFormatTGA.h"
 #include "formats/tiff/FileFormatTiff.h"
+#include "formats/webp/FileFormatWebp.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,8 +44,9 @@ struct Row
     Factory factory;
 };
 constexpr Row kRows[] = {
-    {"PNG", &make<FileFormatPNG>}, {"BMP", &make<FileFormatBMP>}, {"JPEG", nullptr}, {"TIFF", &make<FileFormatTiff>},
-    {"WebP", nullptr},             {"TGA", &make<FileFormatTGA>}, {"RAW", nullptr},
+    {"PNG", &make<FileFormatPNG>},   {"BMP", &make<FileFormatBMP>},   {"JPEG", &make<FileFormatJpeg>},
+    {"TIFF", &make<FileFormatTiff>}, {"WebP", &make<FileFormatWebp>}, {"TGA", &make<FileFormatTGA>},
+    {"RAW", nullptr},
 };
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
+class QWidget;
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,6 +34,11 @@ public:
 
     bool Load(const QString& path, PixelPlane& image, MetaDataHandle& metaData, QImage* thumbnail,
               ProgressData* progress);
+    // The open and save dialogs (formats/FileDialogs.h): the chosen absolute paths, or the filled
+    // save options (null when cancelled, with "Canceled by user" or "Bad File Format" as last error).
+    QStringList GetOpenFileName(QWidget* parent, const QString& path, bool single, const QString& caption);
+    SaveOptionsPtr GetSaveFileName(QWidget* parent, const QString& path, const PixelPlane& image,
+                                   const MetaDataHandle& metaData, const QString& settingsName, bool checkLoss);
     SaveOptionsPtr PrepareSave(const QString& targetPath, const PixelPlane& image, const MetaDataHandle& metaData,
                                const QString& settingsName);
     bool Save(const SaveOptionsPtr& options, ProgressData* progress);
@@ -49,6 +56,7 @@ signals:
     void ShowWarning(const QString& title, const QString& msg);
 
 private:
+    friend class SaveFileDialog;
     void registerFormats(std::vector<std::unique_ptr<FileFormatBase>> list);
     bool replaceTarget(const QString& temporary, const QString& target);
 

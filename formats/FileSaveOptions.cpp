@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <mutex>
 
 namespace Qorva::Document::FileFormat {
 
@@ -47,6 +48,28 @@ int readQuality(const Qorva::SettingsGroupRO& group, int defaultValue)
 constexpr KeptKey kAlpha{"UsedAlpha", CapAlpha};
 constexpr KeptKey kProfile{"UsedProfile", CapProfile};
 constexpr KeptKey kExif{"UsedExif", CapMetadata};
+
+// The records of the batch thread and those of the GUI thread share the application's settings
+// store: a record reads and writes its group only under this lock.
+std::recursive_mutex& optionsLock()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+class OptionsGroup : public Qorva::SettingsGroupRW
+{
+public:
+    explicit OptionsGroup(const QString& name)
+        : SettingsGroupRW(Qorva::applicationSettingsGroup(name)), lock(optionsLock())
+    {
+    }
+
+private:
+    std::unique_lock<std::recursive_mutex> lock;
+};
+
+OptionsGroup optionsGroup(const QString& name) { return OptionsGroup(name); }
 
 } // namespace
 
@@ -97,13 +120,13 @@ FileSaveOptionsQorva::FileSaveOptionsQorva(FileFormatBase* f, int model, int ele
     : FileSaveOptionsBase(f, present, lost, name), colorModel(model),
       bitsPerSample(quint16(bytesPerElement(elementType) * 8))
 {
-    readKept(*this, Qorva::applicationSettingsGroup(settingsGroupName("/Qorva")), {kProfile, kExif});
+    readKept(*this, optionsGroup(settingsGroupName("/Qorva")), {kProfile, kExif});
     keptFlags |= CapLayers | CapPrivateInfo | CapAlpha | CapPaths | CapSelections;
 }
 
 FileSaveOptionsQorva::~FileSaveOptionsQorva()
 {
-    auto group = Qorva::applicationSettingsGroup(settingsGroupName("/Qorva"));
+    auto group = optionsGroup(settingsGroupName("/Qorva"));
     writeKept(*this, group, {kProfile, kExif});
 }
 
@@ -113,7 +136,7 @@ FileSaveOptionsBMP::FileSaveOptionsBMP(FileFormatBase* f, int model, int, int pr
                                        bool)
     : FileSaveOptionsBase(f, present, lost, name), colorModel(model)
 {
-    const auto group = Qorva::applicationSettingsGroup(settingsGroupName("/BMP"));
+    const auto group = optionsGroup(settingsGroupName("/BMP"));
     compress = group.value(QStringLiteral("Compress"), false).toBool();
     flipped = group.value(QStringLiteral("Flipped"), false).toBool();
     readKept(*this, group, {kAlpha});
@@ -132,7 +155,7 @@ FileSaveOptionsBMP::FileSaveOptionsBMP(FileFormatBase* f, int model, int, int pr
 
 FileSaveOptionsBMP::~FileSaveOptionsBMP()
 {
-    auto group = Qorva::applicationSettingsGroup(settingsGroupName("/BMP"));
+    auto group = optionsGroup(settingsGroupName("/BMP"));
     group.setValue(QStringLiteral("Compress"), compress);
     group.setValue(QStringLiteral("Flipped"), flipped);
     writeKept(*this, group, {kAlpha});
@@ -145,7 +168,7 @@ FileSaveOptionsJpeg::FileSaveOptionsJpeg(FileFormatBase* f, int model, int, int 
     : FileSaveOptionsBase(f, present, lost, name)
 {
     keptFlags &= ~CapAlpha; // never keeps transparency
-    const auto group = Qorva::applicationSettingsGroup(settingsGroupName("/Jpeg"));
+    const auto group = optionsGroup(settingsGroupName("/Jpeg"));
     quality = readQuality(group, 90);
     readKept(*this, group, {kProfile, kExif});
     colorSpace = model == 1 ? 1 : model == 3 ? 4 : 2;
@@ -153,7 +176,7 @@ FileSaveOptionsJpeg::FileSaveOptionsJpeg(FileFormatBase* f, int model, int, int 
 
 FileSaveOptionsJpeg::~FileSaveOptionsJpeg()
 {
-    auto group = Qorva::applicationSettingsGroup(settingsGroupName("/Jpeg"));
+    auto group = optionsGroup(settingsGroupName("/Jpeg"));
     group.setValue(QStringLiteral("Quality"), unsigned(quality));
     writeKept(*this, group, {kProfile, kExif});
 }
@@ -165,7 +188,7 @@ FileSaveOptionsPNG::FileSaveOptionsPNG(FileFormatBase* f, int, int elementType, 
     : FileSaveOptionsBase(f, present, lost, name)
 {
     if (QorvaApplication::instance()) {
-        const auto group = Qorva::applicationSettingsGroup(settingsGroupName("/PNG"));
+        const auto group = optionsGroup(settingsGroupName("/PNG"));
         compression = std::clamp(group.value(QStringLiteral("Compression"), 6).toInt(), 0, 9);
         interlaced = group.value(QStringLiteral("Interlaced"), false).toBool();
         resolution = group.value(QStringLiteral("Resolution"), true).toBool();
@@ -181,7 +204,7 @@ FileSaveOptionsPNG::~FileSaveOptionsPNG()
 {
     if (!QorvaApplication::instance())
         return;
-    auto group = Qorva::applicationSettingsGroup(settingsGroupName("/PNG"));
+    auto group = optionsGroup(settingsGroupName("/PNG"));
     group.setValue(QStringLiteral("Compression"), compression);
     group.setValue(QStringLiteral("Interlaced"), interlaced);
     group.setValue(QStringLiteral("Resolution"), resolution);
@@ -219,7 +242,7 @@ FileSaveOptionsTiff::FileSaveOptionsTiff(FileFormatBase* f, int model, int eleme
     maxRowsPerStrip = (c && b && w) ? std::min(320u, 33554432u / c / b / w) : 0;
     stripsPossible = maxRowsPerStrip != 0;
 
-    const auto group = Qorva::applicationSettingsGroup(settingsGroupName("/Tiff"));
+    const auto group = optionsGroup(settingsGroupName("/Tiff"));
     readKept(*this, group, {kAlpha, kProfile, kExif});
     quality = readQuality(group, 100);
     const int storedCompression = group.value(QStringLiteral("Compression"), 1).toInt();
@@ -246,7 +269,7 @@ FileSaveOptionsTiff::FileSaveOptionsTiff(FileFormatBase* f, int model, int eleme
 
 FileSaveOptionsTiff::~FileSaveOptionsTiff()
 {
-    auto group = Qorva::applicationSettingsGroup(settingsGroupName("/Tiff"));
+    auto group = optionsGroup(settingsGroupName("/Tiff"));
     writeKept(*this, group, {kAlpha, kProfile, kExif, {"UsedLayers", CapLayers}});
     group.setValue(QStringLiteral("Planar"), int(planar));
     group.setValue(QStringLiteral("Quality"), unsigned(quality));
@@ -270,12 +293,12 @@ FileSaveOptionsPSD::FileSaveOptionsPSD(FileFormatBase* f, int, int elementType, 
     : FileSaveOptionsBase(f, present, lost, name), bitsPerSample(quint16(bytesPerElement(elementType) * 8)),
       version(version_)
 {
-    readKept(*this, Qorva::applicationSettingsGroup(settingsGroupName("/PSD")), kPsdKeys);
+    readKept(*this, optionsGroup(settingsGroupName("/PSD")), kPsdKeys);
 }
 
 FileSaveOptionsPSD::~FileSaveOptionsPSD()
 {
-    auto group = Qorva::applicationSettingsGroup(settingsGroupName("/PSD"));
+    auto group = optionsGroup(settingsGroupName("/PSD"));
     writeKept(*this, group, kPsdKeys);
 }
 
@@ -299,7 +322,7 @@ FileSaveOptionsWebp::FileSaveOptionsWebp(FileFormatBase* f, int, int, int presen
     : FileSaveOptionsBase(f, present, lost, name)
 {
     keptFlags |= CapAlpha; // always keeps transparency
-    const auto group = Qorva::applicationSettingsGroup(settingsGroupName("/Webp"));
+    const auto group = optionsGroup(settingsGroupName("/Webp"));
     quality = readQuality(group, 75);
     lossless = group.value(QStringLiteral("Lostless"), false).toBool();
     readKept(*this, group, {kProfile, kExif});
@@ -307,7 +330,7 @@ FileSaveOptionsWebp::FileSaveOptionsWebp(FileFormatBase* f, int, int, int presen
 
 FileSaveOptionsWebp::~FileSaveOptionsWebp()
 {
-    auto group = Qorva::applicationSettingsGroup(settingsGroupName("/Webp"));
+    auto group = optionsGroup(settingsGroupName("/Webp"));
     group.setValue(QStringLiteral("Quality"), unsigned(quality));
     group.setValue(QStringLiteral("Lostless"), lossless);
     writeKept(*this, group, {kProfile, kExif});
@@ -319,7 +342,7 @@ FileSaveOptionsTGA::FileSaveOptionsTGA(FileFormatBase* f, int model, int, int pr
                                        bool)
     : FileSaveOptionsBase(f, present, lost, name), colorModel(model)
 {
-    const auto group = Qorva::applicationSettingsGroup(settingsGroupName("/TGA"));
+    const auto group = optionsGroup(settingsGroupName("/TGA"));
     compress = group.value(QStringLiteral("Compress"), false).toBool();
     flipped = group.value(QStringLiteral("Flipped"), false).toBool();
     packed = group.value(QStringLiteral("Packed"), false).toBool();
@@ -328,7 +351,7 @@ FileSaveOptionsTGA::FileSaveOptionsTGA(FileFormatBase* f, int model, int, int pr
 
 FileSaveOptionsTGA::~FileSaveOptionsTGA()
 {
-    auto group = Qorva::applicationSettingsGroup(settingsGroupName("/TGA"));
+    auto group = optionsGroup(settingsGroupName("/TGA"));
     group.setValue(QStringLiteral("Compress"), compress);
     group.setValue(QStringLiteral("Flipped"), flipped);
     group.setValue(QStringLiteral("Packed"), packed);

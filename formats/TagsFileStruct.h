@@ -3,7 +3,10 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/ContainerNode.h"
 
+#include <QSize>
+
 #include <functional>
+#include <list>
 #include <memory>
 #include <set>
 
@@ -58,6 +61,25 @@ public:
     static void IptcDatasetName(const DataPtr& leaf);
     // The inverse of the IPTC table (but for "CodeCharacterSet"): record x 65536 + dataset.
     static bool IptcDatasetId(const QByteArray& name, quint32& id);
+
+    // One image of a file as its directories describe it (kinds: 1 reduced, 2 page, 4 mask, 8
+    // known only by compression and offset).
+    struct ImageEntry
+    {
+        quint32 pageNumber = 0;
+        QByteArray path;
+        quint32 width = 0;
+        quint32 height = 0;
+        quint32 compression = 0;
+        quint32 kind = 0;
+        quint32 offset = 0;
+    };
+    // Every image of the tree, pages first in page order and largest first, then reduced images,
+    // then those without a size. Embedded JPEG thumbnails are sized from their headers on this
+    // stream's device.
+    std::list<ImageEntry> ListImageEntries(const ContainerPtr& root);
+    std::list<QByteArray> ListImages(const ContainerPtr& root, quint32 mask);
+    std::list<QSize> ListThumbnails(const ContainerPtr& root, quint32 mask);
 
     // An IPTC IIM block into the container "IPTC" of root; true when the whole block was parsed.
     static bool LoadIPTC(const ContainerPtr& root, const QByteArray& block);

@@ -4,7 +4,7 @@
 // with any message, never crash, hang or allocate beyond the reader's budget.
 #include "image_reader_fuzz.h"
 #include "formats/tiff/FileFormatTiff.h"
-#include "storage/DataChannel.h"
+#include "storage/tiles/DataChannel.h"
 
 #include <QBuffer>
 #include <QImage>

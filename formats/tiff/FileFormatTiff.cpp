@@ -2,7 +2,7 @@
 #include "formats/ContainerNode.h"
 #include "formats/FileSaveOptions.h"
 #include "formats/tiff/TiffFileStruct.h"
-#include "storage/QImageConversion.h"
+#include "storage/image/QImageConversion.h"
 
 #include <QFile>
 #include <QIODevice>

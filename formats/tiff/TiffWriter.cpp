@@ -8,7 +8,7 @@
 #include "formats/tiff/TiffJpegCodec.h"
 #include "cmm/ColorMath.h"
 #include "cmm/cManagerCMM_Profile.h"
-#include "storage/QImageConversion.h"
+#include "storage/image/QImageConversion.h"
 
 #include <QBuffer>
 #include <QDateTime>
