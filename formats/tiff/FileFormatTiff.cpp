@@ -140,8 +140,8 @@ QList<QSize> FileFormatTiff::GetThumbnailSizes(QIODevice* device)
         const auto root = ContainerNode::Create();
         if (!tiff.LoadTags(root))
             return false;
-        for (const auto& dir : TiffFileStruct::ListImages(root, 3))
-            sizes.push_back(TiffFileStruct::DirectorySize(dir));
+        for (const QSize& size : tiff.ListThumbnails(root, 3))
+            sizes.push_back(size);
         return true;
     });
     return sizes;
@@ -174,7 +174,8 @@ bool FileFormatTiff::LoadLayerMask(QIODevice* device, DataChannel& channel)
         TiffFileStruct tiff(device);
         const auto root = ContainerNode::Create();
         tiff.LoadTags(root);
-        for (const auto& dir : TiffFileStruct::ListImages(root, 4)) {
+        for (const QByteArray& path : tiff.ListImages(root, 4)) {
+            const auto dir = root->GetContainerByPath(path);
             const QSize size = TiffFileStruct::DirectorySize(dir);
             const auto photometric = dir->GetData("PhotometricInterpretation");
             const int pi = photometric->values.empty() ? 0 : photometric->values.front().toInt();

@@ -1,6 +1,7 @@
 // The TIFF stream: the directory tree, the choice of the image directory, its decode parameters,
 // the codec set-up, the block reader and the sample getters.
 #include "formats/tiff/TiffFileStruct.h"
+#include "formats/jpeg/JpegFileStruct.h"
 #include "formats/tiff/TiffCodec.h"
 
 #include <QBuffer>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <memory>
 #include <cstring>
 
 namespace Qorva::Document::FileFormat {
@@ -459,52 +462,11 @@ QSize TiffFileStruct::DirectorySize(const ContainerPtr& dir)
                  int(std::min<quint64>(value(dir, "ImageLength"), 0x7FFFFFFF)));
 }
 
-std::vector<TagsFileStruct::ContainerPtr> TiffFileStruct::ListImages(const ContainerPtr& root, unsigned kindMask)
-{
-    struct Candidate
-    {
-        ContainerPtr dir;
-        unsigned kind;
-        quint64 area;
-    };
-    std::vector<Candidate> list;
-    const auto consider = [&](const ContainerPtr& d) {
-        if (!present(d, "ImageWidth") || !present(d, "ImageLength"))
-            return;
-        unsigned kind = 2;
-        if (present(d, "NewSubfileType"))
-            kind = unsigned(value(d, "NewSubfileType"));
-        else if (present(d, "SubfileType"))
-            kind = value(d, "SubfileType") == 2 ? 1u : 2u;
-        if (kind == 0)
-            kind = 2;
-        if (kind & kindMask)
-            list.push_back({d, kind, value(d, "ImageWidth") * value(d, "ImageLength")});
-    };
-    for (const ContainerPtr& dir : root->GetContainerByPath("/TMP")->containers) {
-        if (!dir->name.startsWith("IFD"))
-            continue;
-        consider(dir);
-        for (const ContainerPtr& sub : dir->containers)
-            if (sub->name.startsWith("SubIFD"))
-                consider(sub);
-    }
-    std::stable_sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
-        const bool pageA = !(a.kind & 1), pageB = !(b.kind & 1);
-        if (pageA != pageB)
-            return pageA;
-        return a.area > b.area;
-    });
-    std::vector<ContainerPtr> out;
-    for (const Candidate& c : list)
-        out.push_back(c.dir);
-    return out;
-}
-
 bool TiffFileStruct::ReadThumbnailImage(const ContainerPtr& root, PixelPlane& plane, unsigned kindMask, int size,
                                         ProgressData* progress)
 {
-    const std::vector<ContainerPtr> list = ListImages(root, kindMask);
+    const std::list<QByteArray> paths = ListImages(root, kindMask);
+    const std::vector<QByteArray> list(paths.begin(), paths.end());
     int o = 1;
     const ContainerPtr ifd0 = root->GetContainerByPath("/TMP/IFD0");
     if (present(ifd0, "Orientation"))
@@ -519,10 +481,31 @@ bool TiffFileStruct::ReadThumbnailImage(const ContainerPtr& root, PixelPlane& pl
         }
     }
     for (size_t k = list.size(); k-- > 0;) {
-        const ContainerPtr& d = list[k];
-        const quint64 longer = std::max(value(d, "ImageWidth"), value(d, "ImageLength"));
-        if (longer < quint64(std::max(size, 0)) && k != 0)
+        const ContainerPtr d = root->GetContainerByPath(list[k]);
+        const bool sized = present(d, "ImageWidth") && present(d, "ImageLength");
+        const bool jpeg = present(d, "JPEGInterchangeFormat") && present(d, "JPEGInterchangeFormatLength");
+        if (!sized && !jpeg)
             continue;
+        // The embedded JPEG: from the bytes the tree holds, else from this stream at its offset.
+        const auto array = d->GetData("JPEGInterchangeFormatArray");
+        QByteArray bytes = array->values.empty() ? QByteArray() : array->values.front().toByteArray();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        std::unique_ptr<JpegFileStruct> thumb;
+        if (!sized) {
+            thumb = bytes.isEmpty() ? std::make_unique<JpegFileStruct>(this, quint32(value(d, "JPEGInterchangeFormat")))
+                                    : std::make_unique<JpegFileStruct>(&buffer);
+            thumb->ReadHeader(true, false);
+        }
+        const quint64 w = sized ? value(d, "ImageWidth") : thumb->GetWidth();
+        const quint64 h = sized ? value(d, "ImageLength") : thumb->GetHeight();
+        if (std::max(w, h) < quint64(std::max(size, 0)) && k != 0)
+            continue;
+        if (thumb) {
+            const int orient = present(d, "Orientation") ? int(value(d, "Orientation")) : o;
+            thumb->ReadPlane(plane, 1, false, quint16(orient), progress);
+            return true;
+        }
         if (!ReadDirectoryInfo(d, o))
             continue;
         ReadImage(plane, 1, progress);

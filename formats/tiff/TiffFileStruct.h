@@ -111,10 +111,7 @@ public:
     bool ReadThumbnailImage(const ContainerPtr& root, PixelPlane& plane, unsigned kindMask, int size,
                             ProgressData* progress);
 
-    // The image directories (IFDs and their SubIFDs) whose kind meets kindMask (bit 0 reduced
-    // image, 1 page, 2 mask; a main image of NewSubfileType 0 counts as a page): pages and masks
-    // first, then reduced images, larger areas first within each group.
-    static std::vector<ContainerPtr> ListImages(const ContainerPtr& root, unsigned kindMask);
+    // ImageWidth x ImageLength of a directory.
     static QSize DirectorySize(const ContainerPtr& directory);
 
     // --- Writing ---------------------------------------------------------------------------------
