@@ -559,6 +559,7 @@ QByteArray fileWithReducedCopy()
 
 TEST(TiffEntryPoints, ThumbnailTakesTheSmallestImageThatReachesTheSize)
 {
+    Qorva::CMM::registerColorEngine();
     QByteArray bytes = fileWithReducedCopy();
     QBuffer buffer(&bytes);
     FileFormatTiff format;
