@@ -9,6 +9,7 @@
 #include "formats/FileSaveOptions.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -87,7 +88,22 @@ int main(int argc, char** argv)
         });
         cv::Mat back;
         const double peerLoad = BenchTiming::bestSeconds([] {}, [&] { back = cv::imread(peer, cv::IMREAD_UNCHANGED); });
+        // The same save through the format alone, without the registry's temporary file and
+        // replacement, to tell the two costs apart.
+        const double direct = BenchTiming::bestSeconds([] {}, [&] {
+            SaveOptionsPtr options = registry.PrepareSave(ours, plane, {}, QStringLiteral("Bench/FileOptions"));
+            auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(options.get());
+            if (!tiff)
+                return;
+            tiff->compression = quint16(kind.compression);
+            QFile file(ours);
+            file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+            options->device = &file;
+            options->format->PrepareSave(options);
+            options->format->Save(options, nullptr);
+        });
         report((std::string("TIFF load 16-bit RGB, ") + kind.name).c_str(), load, peerLoad);
+        std::printf("  save through the format alone: %.1f ms\n", direct * 1e3);
         report((std::string("TIFF save 16-bit RGB, ") + kind.name).c_str(), save, peerSave);
         std::printf("  file sizes: ours %lld bytes, OpenCV %lld bytes\n", QFileInfo(ours).size(),
                     QFileInfo(QString::fromStdString(peer)).size());

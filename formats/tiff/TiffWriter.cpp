@@ -172,25 +172,33 @@ void TiffFileStruct::writeBlocks(const ContainerPtr& directory, const PixelPlane
     std::vector<quint8> band(tiles ? 0 : size_t(rowBytes * kBand));
     const qint64 outCount = pixels * (planar == 2 ? 1 : spp);
     ProgressStage stage(progress, int(std::min<qint64>(tiles ? blocks : height * passes, 0x7FFFFFFF)));
-    const auto write = [&](qint64 count) {
+    const auto write = [&](const quint8* data, qint64 count) {
         const int c = int(count);
         if (elemType == -1) {
-            WriteBytes(out.data(), c);
+            WriteBytes(data, c);
         } else if (elemType == -2) {
-            WriteU16s(reinterpret_cast<const quint16*>(out.data()), c);
+            WriteU16s(reinterpret_cast<const quint16*>(data), c);
         } else {
-            WriteFloats(reinterpret_cast<const float*>(out.data()), c);
+            WriteFloats(reinterpret_cast<const float*>(data), c);
         }
     };
-    const auto convert = [&](qint64 count, int only) {
+    // Integer samples of all channels but Lab's go to the codec as the plane holds them.
+    const bool asStored = elemType != -3 && !lab && planar != 2;
+    // Converts count pixels from src and writes them.
+    const auto convertAndWrite = [&](const quint8* src, qint64 count, int only) {
+        if (asStored) {
+            write(src, outCount);
+            return;
+        }
         if (elemType == -1)
-            convertSamples(in.data(), out.data(), count, spp, only, lab);
+            convertSamples(src, out.data(), count, spp, only, lab);
         else if (elemType == -2)
-            convertSamples(reinterpret_cast<const quint16*>(in.data()), reinterpret_cast<quint16*>(out.data()), count,
-                           spp, only, lab);
-        else
-            convertSamples(reinterpret_cast<const float*>(in.data()), reinterpret_cast<float*>(out.data()), count, spp,
+            convertSamples(reinterpret_cast<const quint16*>(src), reinterpret_cast<quint16*>(out.data()), count, spp,
                            only, lab);
+        else
+            convertSamples(reinterpret_cast<const float*>(src), reinterpret_cast<float*>(out.data()), count, spp,
+                           only, lab);
+        write(out.data(), outCount);
     };
     if (elemType != -1 && elemType != -2 && elemType != -3)
         throwFileFormatError("Unsupported bit depth!");
@@ -208,8 +216,7 @@ void TiffFileStruct::writeBlocks(const ContainerPtr& directory, const PixelPlane
                     const int x0 = int(bx * blockW);
                     plane.getData({x0, y0, x0 + int(blockW), y0 + int(blockH)}, in.data(),
                                   unsigned(blockW * unsigned(spp * e)), format);
-                    convert(pixels, only);
-                    write(outCount);
+                    convertAndWrite(in.data(), pixels, only);
                     stage.step();
                 } else {
                     const int rows = int(std::min<qint64>(blockH, height - y0));
@@ -221,9 +228,7 @@ void TiffFileStruct::writeBlocks(const ContainerPtr& directory, const PixelPlane
                         const int bandRows = std::min(kBand, y0 + rows - b);
                         plane.getData({0, b, int(width), b + bandRows}, band.data(), unsigned(rowBytes), format);
                         for (int r = 0; r < bandRows; ++r) {
-                            std::memcpy(in.data(), band.data() + qint64(r) * rowBytes, size_t(rowBytes));
-                            convert(width, only);
-                            write(outCount);
+                            convertAndWrite(band.data() + qint64(r) * rowBytes, width, only);
                             stage.step();
                         }
                     }
