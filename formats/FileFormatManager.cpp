@@ -7,6 +7,7 @@
 #include "formats/jpeg/FileFormatJpeg.h"
 #include "formats/png/FileFormatPNG.h"
 #include "formats/tga/FileFormatTGA.h"
+#include "formats/tiff/FileFormatTiff.h"
 #include "formats/webp/FileFormatWebp.h"
 
 #include <QCoreApplication>
@@ -43,8 +44,9 @@ struct Row
     Factory factory;
 };
 constexpr Row kRows[] = {
-    {"PNG", &make<FileFormatPNG>}, {"BMP", &make<FileFormatBMP>}, {"JPEG", &make<FileFormatJpeg>}, {"TIFF", nullptr},
-    {"WebP", &make<FileFormatWebp>},             {"TGA", &make<FileFormatTGA>}, {"RAW", nullptr},
+    {"PNG", &make<FileFormatPNG>},   {"BMP", &make<FileFormatBMP>},   {"JPEG", &make<FileFormatJpeg>},
+    {"TIFF", &make<FileFormatTiff>}, {"WebP", &make<FileFormatWebp>}, {"TGA", &make<FileFormatTGA>},
+    {"RAW", nullptr},
 };
 
 } // namespace
