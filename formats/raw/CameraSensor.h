@@ -104,6 +104,12 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
+struct ContainerNode;
+
+// The development record under "TMP/FILTER_Raw" of the metadata root; withDevelopment adds the
+// tone curve, colour matrices, illuminant temperatures and the automatic white.
+void WriteRawMetadata(const CameraSensor& sensor, ContainerNode& root, bool withDevelopment);
+
 // Realigns the colour pattern to the image area (6 x 6 for X-Trans, else 8 x 2).
 void ShiftColorPattern(CameraSensor& sensor);
 

@@ -1,5 +1,7 @@
 #include "formats/raw/CameraSensor.h"
 
+#include "formats/ContainerNode.h"
+
 #include <libraw/libraw.h>
 
 #include <gtest/gtest.h>
@@ -377,4 +379,63 @@ TEST(CameraCalibration, PatternViewAndShift)
     x.leftMargin = 7;
     ShiftColorPattern(x);
     EXPECT_EQ(ColorPatternView(x.colorPattern).at6x6(0, 0), 2);
+}
+
+TEST(CameraCalibration, MetadataRecord)
+{
+    struct Case {
+        const char* why;
+        bool gmcy, development;
+        uint32_t shutterCount;
+    };
+    const Case cases[] = {
+        { "three colours, no development", false, false, 0 },
+        { "four colours with development", true, true, 1234 },
+    };
+    for (const Case& c : cases) {
+        CameraSensor s;
+        s.isGMCY = c.gmcy;
+        s.shutterCount = c.shutterCount;
+        s.colorTempAsShot = 50000; // widened as unsigned
+        s.tintAsShot = -12;
+        s.whiteBalance[3] = 3.5f;
+        s.make = "Maker";
+        s.colorMatrix1 = identity(3);
+        s.cameraToPCS = Matrix({ 4, 3 });
+        s.defaultCrop = { 8, 6, 600, 400 };
+        s.toneTable.Fill(*s.toneCurve);
+
+        auto root = Document::FileFormat::ContainerNode::Create();
+        auto tmp = Document::FileFormat::ContainerNode::Create("TMP");
+        tmp->SetData(Document::FileFormat::DataNode::Create("Other", 1));
+        root->SetContainer(tmp);
+        WriteRawMetadata(s, *root, c.development);
+        WriteRawMetadata(s, *root, c.development); // leaves are replaced, not repeated
+
+        const auto node = root->GetContainerByPath("TMP/FILTER_Raw");
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(root->containers.size(), 1u);
+        EXPECT_TRUE(tmp->GetData("Other")->name == "Other"); // the existing container was kept
+        EXPECT_EQ(node->GetData("Type")->GetValue(0).toString(), "Qorva::Document::Filters::PostProcessing");
+        EXPECT_EQ(node->GetData("MosaicType")->GetValue(0).toInt(), 0);
+        EXPECT_EQ(node->GetData("ColorTempAsShot")->GetValue(0).toInt(), 50000);
+        EXPECT_EQ(node->GetData("TintAsShot")->GetValue(0).toInt(), -12);
+        EXPECT_EQ(node->GetData("WhiteBalance3")->values.size(), c.gmcy ? 1u : 0u);
+        EXPECT_EQ(node->GetData("ShutterCount")->values.size(), c.shutterCount ? 1u : 0u);
+        EXPECT_EQ(node->GetData("ToneCurve")->values.size(), c.development ? 4096u : 0u);
+        EXPECT_EQ(node->GetData("ColorMatrix1")->values.size(), c.development ? 9u : 0u);
+        EXPECT_EQ(node->GetData("ColorMatrix2")->values.size(), 0u); // empty matrix
+        const auto origin = node->GetData("DefaultCropOrigin");
+        ASSERT_EQ(origin->values.size(), 2u);
+        EXPECT_EQ(origin->GetValue(1).toUInt(), 6u);
+        const auto size = node->GetData("CameraToPCS_Size");
+        ASSERT_EQ(size->values.size(), 2u);
+        EXPECT_EQ(size->GetValue(0).toInt(), 3);
+        EXPECT_EQ(size->GetValue(1).toInt(), 4);
+        EXPECT_EQ(node->GetData("CameraToPCS")->values.size(), 12u);
+        size_t named = 0;
+        for (const auto& leaf : node->data)
+            named += leaf->name == "Make";
+        EXPECT_EQ(named, 1u);
+    }
 }
