@@ -1,6 +1,7 @@
 #include "formats/raw/DeMosaicBayer.h"
 
 #include "formats/FileFormatBase.h"
+#include "formats/raw/DemosaicRows_p.h"
 
 #include "storage/ElementTraits.h"
 #include "storage/PixelFormat.h"
@@ -13,6 +14,7 @@
 namespace Qorva::Document::FileFormat {
 
 using namespace DataStorage;
+using namespace Demosaic;
 
 namespace {
 constexpr int R = 0, G = 1, B = 2;
@@ -26,41 +28,14 @@ inline float weight(float d1, float d2)
     return 1.0f / (s + 1.0f);
 }
 
-// A result that is not above 0 (NaN included) becomes 0.
-inline float clampLow(float v)
-{
-    return v > 0.0f ? v : 0.0f;
-}
-
-inline int mod(int a, int n)
-{
-    const int m = a % n;
-    return m < 0 ? m + n : m;
-}
-
-// Rows of width + 4 pixels (two margin pixels each side), addressed by row number modulo the ring.
-class RowRing {
-public:
-    RowRing(int count, int width, int channels)
-        : m_stride(size_t(width + 4) * size_t(channels)), m_slots(count), m_data(m_stride * size_t(count), 0.0f)
-    {
-    }
-    float* row(int r) { return m_data.data() + size_t(mod(r, m_slots)) * m_stride; }
-
-private:
-    size_t m_stride;
-    int m_slots;
-    std::vector<float> m_data;
-};
-
 class Bayer {
 public:
     // rowColour: the colour of the red/blue sites of even and odd rows; greenParity: the parity of
     // their green columns.
     Bayer(PixelPlane& plane, const uint8_t (&rowColour)[2], const int (&greenParity)[2], ProgressData* progress)
-        : m_plane(plane), m_w(plane.size().width()), m_h(plane.size().height()), m_raw(12, m_w, 3), m_dh(11, m_w, 3),
+        : m_w(plane.size().width()), m_h(plane.size().height()), m_raw(12, m_w, 3), m_dh(11, m_w, 3),
           m_dv(11, m_w, 3), m_sh(4, m_w, 1), m_sv(4, m_w, 1), m_gh(size_t(m_w + 4)), m_gv(size_t(m_w + 4)),
-          m_dir(4, std::vector<uint8_t>(size_t(m_w + 4))), m_format(std::vector<int>{ 2, 3, 4 }, ElementFloat),
+          m_dir(4, std::vector<uint8_t>(size_t(m_w + 4))), m_rows(plane),
           m_progress(progress)
     {
         for (int k = 0; k < 2; ++k) {
@@ -84,7 +59,6 @@ private:
     void readRow(int y);
     void copyRow(int to, int from);
     void writeRow(int y);
-    static void copyPixel(float* to, const float* from) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
     void margins(float* row);
 
     void stepB(int r);
@@ -96,12 +70,11 @@ private:
     void stepH(int r, bool clamp);
     void stepI(int r);
 
-    PixelPlane& m_plane;
     int m_w, m_h;
     RowRing m_raw, m_dh, m_dv, m_sh, m_sv;
     std::vector<float> m_gh, m_gv;
     std::vector<std::vector<uint8_t>> m_dir;
-    PixelFormat m_format;
+    PlaneRows m_rows;
     ProgressData* m_progress;
     int m_rowColour[2] = { 0, 2 };
     int m_greenParity[2] = { 0, 0 };
@@ -118,7 +91,7 @@ void Bayer::margins(float* row)
 void Bayer::readRow(int y)
 {
     float* row = m_raw.row(y);
-    m_plane.getData(RectT<int>(0, y, m_w, y + 1), row + 6, unsigned(m_w) * 12u, m_format);
+    m_rows.read(y, row);
     margins(row);
 }
 
@@ -130,7 +103,7 @@ void Bayer::copyRow(int to, int from)
 
 void Bayer::writeRow(int y)
 {
-    m_plane.setData(RectT<int>(0, y, m_w, y + 1), m_raw.row(y) + 6, unsigned(m_w) * 12u, m_format);
+    m_rows.write(y, m_raw.row(y));
 }
 
 void Bayer::stepB(int r)
