@@ -1,10 +1,10 @@
 // Gives the raw development's own sensor code (no LibRaw) fuzzed sizes, margins, patterns, levels
 // and values: the pattern shift and lookups, the histogram estimates, linearisation, white balance,
-// the Bayer demosaic and the output stages.
+// the Bayer and X-Trans demosaics and the output stages.
 //   byte 0      width: 1 + v % 80
 //   byte 1      height: 1 + v % 40
 //   bytes 2-3   top and left margins (signed)
-//   byte 4      flags: 1 X-Trans layout for the shift, 2 a random white level, 4 run the colour chain
+//   byte 4      flags: 1 the 6 x 6 layout (shift and demosaic), 2 a random white level, 4 run the colour chain
 //   bytes 5-6   white level when flag 2 (0 stays 0 and takes the depth's full scale)
 //   bytes 7-22  the 8 x 2 colour pattern (colour numbers as given, 3 and beyond included)
 //   bytes 23-30 four black levels (16-bit)
@@ -12,7 +12,7 @@
 // Nothing may crash, hang or touch memory outside its buffers.
 #include "formats/FileFormatError.h"
 #include "formats/raw/CameraSensor.h"
-#include "formats/raw/DeMosaicBayer.h"
+#include "formats/raw/DeMosaic.h"
 #include "formats/raw/RawStages.h"
 
 #include "storage/ElementTraits.h"
@@ -40,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (s.whiteLevel == 0)
         s.whiteLevel = 65535;
     s.colorPattern = QByteArray(reinterpret_cast<const char*>(data + 7), 16);
-    if (s.isXTrans) // the 6 x 6 layout: the given bytes, then green
-        s.colorPattern.append(QByteArray(20, '\1'));
+    if (s.isXTrans) // the 6 x 6 layout: the given bytes, then the rest of the usual layout
+        s.colorPattern.append(QByteArray::fromHex("0201010102010100010100010102000201020001"));
     for (int k = 0; k < 4; ++k)
         s.blackLevels.push_back(uint16_t(data[23 + 2 * k] | (data[24 + 2 * k] << 8)));
-    const QByteArray original = s.colorPattern;
+    const QByteArray original = s.colorPattern; // 16 or 36 bytes
     ShiftColorPattern(s);
     const ColorPatternView view(s.colorPattern);
     unsigned sum = 0;
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int x = 0; x < w; ++x) {
             const size_t i = size_t(y) * size_t(w) + size_t(x);
             const uint16_t v = count ? uint16_t(values[2 * (i % count)] | (values[2 * (i % count) + 1] << 8)) : 0;
-            const int c = uint8_t(original[(y % 8) * 2 + (x % 2)]) % 3;
+            const int c = uint8_t(s.isXTrans ? original[(y % 6) * 6 + (x % 6)] : original[(y % 8) * 2 + (x % 2)]) % 3;
             rgb[i * 3 + size_t(c)] = v;
             ++s.histograms[size_t(c)][v];
         }
@@ -75,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Linearize(s, plane, nullptr);
     const float multipliers[4] = { 2.0f, 1.0f, 1.5f, 1.0f };
     ApplyWhiteBalance(plane, multipliers, nullptr);
-    DeMosaicBayer(plane, original, nullptr);
+    if (s.isXTrans)
+        DeMosaicXTrans(plane, original, nullptr);
+    else
+        DeMosaicBayer(plane, original, nullptr);
     RemoveWhiteBalance(plane, multipliers, nullptr);
     if (data[4] & 4) {
         BuildToneTable(s);

@@ -1,4 +1,4 @@
-#include "formats/raw/DeMosaicBayer.h"
+#include "formats/raw/DeMosaic.h"
 
 #include "formats/FileFormatBase.h"
 #include "formats/raw/DemosaicRows_p.h"

@@ -1,4 +1,4 @@
-#include "formats/raw/DeMosaicBayer.h"
+#include "formats/raw/DeMosaic.h"
 
 #include "formats/FileFormatError.h"
 
@@ -7,6 +7,8 @@
 #include "storage/PixelPlane.h"
 #include "storage/ProgressData.h"
 
+#include "formats/raw/MosaicTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,9 +16,9 @@
 using namespace Qorva;
 using namespace Qorva::DataStorage;
 using namespace Qorva::Document::FileFormat;
+using namespace MosaicTest;
 
 namespace {
-constexpr unsigned kRGB = (1u << 2) | (1u << 3) | (1u << 4);
 
 // The 8 x 2 pattern of a 2 x 2 Bayer cell given as its four colours (row 0, then row 1).
 QByteArray pattern(int a, int b, int c, int d)
@@ -27,27 +29,6 @@ QByteArray pattern(int a, int b, int c, int d)
     return p;
 }
 
-// A mosaic: each pixel carries only its own colour of `colour(x, y)`; the other two hold junk.
-template <class Colour>
-PixelPlane mosaic(int w, int h, const QByteArray& pat, Colour colour)
-{
-    PixelPlane p(kRGB, ElementFloat, QSize(w, h), CMM::ProfilePtr());
-    std::vector<float> data(size_t(w) * size_t(h) * 3, 7.0f);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int c = pat[(y % 8) * 2 + (x % 2)];
-            data[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = colour(x, y)[c];
-        }
-    p.setData(p.bounds(), data.data(), unsigned(w) * 12u, PixelFormat(kRGB, ElementFloat));
-    return p;
-}
-
-std::vector<float> pixels(const PixelPlane& p)
-{
-    std::vector<float> v(size_t(p.size().width()) * size_t(p.size().height()) * 3);
-    p.getData(p.bounds(), v.data(), unsigned(p.size().width()) * 12u, PixelFormat(kRGB, ElementFloat));
-    return v;
-}
 
 struct Layout {
     const char* name;
@@ -109,20 +90,9 @@ TEST(DeMosaicBayer, TooSmallOrForeignPatternsStayUnchanged)
 TEST(DeMosaicBayer, SmoothImageAndEdgesFollowTheDirection)
 {
     // A smooth colour ramp is interpolated closely; a vertical edge is not smeared across.
-    auto ramp = [](int x, int y) {
-        static thread_local float c[3];
-        c[0] = 0.2f + 0.004f * float(x);
-        c[1] = 0.3f + 0.003f * float(y);
-        c[2] = 0.5f + 0.002f * float(x + y);
-        return c;
-    };
     PixelPlane p = mosaic(40, 30, kLayouts[0].pattern, ramp);
     DeMosaicBayer(p, kLayouts[0].pattern, nullptr);
-    std::vector<float> v = pixels(p);
-    for (int y = 3; y < 27; ++y)
-        for (int x = 3; x < 37; ++x)
-            for (int k = 0; k < 3; ++k)
-                ASSERT_NEAR(v[(size_t(y) * 40 + size_t(x)) * 3 + size_t(k)], ramp(x, y)[k], 0.01f) << x << "," << y;
+    expectRamp(p, 3, 0.01f);
 
     auto edge = [](int x, int) {
         static thread_local float c[3];
@@ -132,7 +102,7 @@ TEST(DeMosaicBayer, SmoothImageAndEdgesFollowTheDirection)
     };
     PixelPlane e = mosaic(40, 16, kLayouts[0].pattern, edge);
     DeMosaicBayer(e, kLayouts[0].pattern, nullptr);
-    v = pixels(e);
+    const std::vector<float> v = pixels(e);
     for (int y = 0; y < 16; ++y)
         for (int x : { 10, 17, 22, 30 })
             for (int k = 0; k < 3; ++k)

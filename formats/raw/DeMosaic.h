@@ -1,0 +1,24 @@
+#pragma once
+// The demosaic methods of raw development. Each works in place on a plane of white-balanced linear
+// RGB floats in which every pixel holds only its own colour of the pattern (0 red, 1 green,
+// 2 blue), streams the plane through windows of rows, takes one progress step per written row and
+// throws "Canceled by user" when cancelled.
+#include <QByteArray>
+
+namespace Qorva::DataStorage {
+class PixelPlane;
+class ProgressData;
+} // namespace Qorva::DataStorage
+
+namespace Qorva::Document::FileFormat {
+
+// Direction-decided, gradient-weighted colour differences over the 8 x 2 pattern. Planes of fewer
+// than 8 rows or 2 columns, and patterns that are not a two-row Bayer layout, stay unchanged.
+void DeMosaicBayer(DataStorage::PixelPlane& plane, const QByteArray& pattern, DataStorage::ProgressData* progress);
+
+// Two colour-difference hypotheses (along rows, along columns) over the 6 x 6 pattern, the one
+// with the smaller gradients chosen per pixel. Planes of fewer than 8 rows or 6 columns, and
+// patterns without the X-Trans properties, stay unchanged.
+void DeMosaicXTrans(DataStorage::PixelPlane& plane, const QByteArray& pattern, DataStorage::ProgressData* progress);
+
+} // namespace Qorva::Document::FileFormat
