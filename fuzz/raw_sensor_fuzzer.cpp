@@ -1,10 +1,11 @@
 // Gives the raw development's own sensor code (no LibRaw) fuzzed sizes, margins, patterns, levels
 // and values: the pattern shift and lookups, the histogram estimates, linearisation, white balance,
-// the Bayer and X-Trans demosaics and the output stages.
+// the Bayer, X-Trans and complementary-colour demosaics and the output stages.
 //   byte 0      width: 1 + v % 80
 //   byte 1      height: 1 + v % 40
 //   bytes 2-3   top and left margins (signed)
-//   byte 4      flags: 1 the 6 x 6 layout (shift and demosaic), 2 a random white level, 4 run the colour chain
+//   byte 4      flags: 1 the 6 x 6 layout (shift and demosaic), 2 a random white level, 4 run the colour
+//               chain, 8 also a four-colour plane through the complementary-colour demosaic
 //   bytes 5-6   white level when flag 2 (0 stays 0 and takes the depth's full scale)
 //   bytes 7-22  the 8 x 2 colour pattern (colour numbers as given, 3 and beyond included)
 //   bytes 23-30 four black levels (16-bit)
@@ -80,6 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         DeMosaicBayer(plane, original, nullptr);
     RemoveWhiteBalance(plane, multipliers, nullptr);
+    if ((data[4] & 8) && !s.isXTrans) {
+        const unsigned four = (1u << 3) | (1u << 5) | (1u << 6) | (1u << 7);
+        PixelPlane gmcy(four, ElementU16, QSize(w, h), CMM::ProfilePtr());
+        std::vector<uint16_t> quad(size_t(w) * size_t(h) * 4, 0);
+        for (size_t i = 0; i < quad.size(); ++i)
+            quad[i] = rgb[i % rgb.size()];
+        gmcy.setData(gmcy.bounds(), quad.data(), unsigned(w) * 8u, PixelFormat(four, ElementU16));
+        Linearize(s, gmcy, nullptr);
+        DeMosaicGMCY(gmcy, original, nullptr);
+    }
     if (data[4] & 4) {
         BuildToneTable(s);
         CameraToProPhoto(plane, ColorSpace_ProPhoto::Get().toPCS, nullptr);

@@ -1,7 +1,7 @@
 #pragma once
-// The demosaic methods of raw development. Each works in place on a plane of white-balanced linear
-// RGB floats in which every pixel holds only its own colour of the pattern (0 red, 1 green,
-// 2 blue), streams the plane through windows of rows, takes one progress step per written row and
+// The demosaic methods of raw development. Each works in place on a plane of linear floats in which
+// every pixel holds only its own colour of the pattern (for RGB sensors 0 red, 1 green, 2 blue),
+// streams the plane through windows of rows, takes one progress step per written row and
 // throws "Canceled by user" when cancelled.
 #include <QByteArray>
 
@@ -20,5 +20,11 @@ void DeMosaicBayer(DataStorage::PixelPlane& plane, const QByteArray& pattern, Da
 // with the smaller gradients chosen per pixel. Planes of fewer than 8 rows or 6 columns, and
 // patterns without the X-Trans properties, stay unchanged.
 void DeMosaicXTrans(DataStorage::PixelPlane& plane, const QByteArray& pattern, DataStorage::ProgressData* progress);
+
+// Green, magenta, cyan, yellow over the 8 x 2 pattern (colour numbers 0 to 3, entries of the
+// green, cyan, magenta and yellow channels in that order): along the rows, then luminance and
+// smoothed chroma. Planes narrower than 2 columns, without those four channels, or whose pattern
+// rows do not each hold two colours and the next row the other two, stay unchanged.
+void DeMosaicGMCY(DataStorage::PixelPlane& plane, const QByteArray& pattern, DataStorage::ProgressData* progress);
 
 } // namespace Qorva::Document::FileFormat

@@ -60,8 +60,9 @@ private:
 class XTrans {
 public:
     XTrans(PixelPlane& plane, const QByteArray& pattern)
-        : m_w(plane.size().width()), m_h(plane.size().height()), m_pat(pattern), m_rows(plane), m_raw(10, m_w, 3),
-          m_dh(8, m_w, 3), m_dv(8, m_w, 3), m_ch(4, m_w, 3), m_cv(4, m_w, 3), m_gh(4, m_w, 1), m_gv(4, m_w, 1),
+        : m_w(plane.size().width()), m_h(plane.size().height()), m_pat(pattern), m_rows(plane, { 2, 3, 4 }, 2), m_raw(10, m_w + 4, 3),
+          m_dh(8, m_w + 4, 3), m_dv(8, m_w + 4, 3), m_ch(4, m_w + 4, 3), m_cv(4, m_w + 4, 3), m_gh(4, m_w + 4, 1),
+          m_gv(4, m_w + 4, 1),
           m_out(size_t(m_w + 4) * 3)
     {
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Row rings shared by the demosaic methods: rows of width + 4 pixels (two margin pixels on each
-// side), addressed by row number (negative ones included) modulo the number of slots.
+// Row rings shared by the demosaic methods: rows of pixels with margins on each side, addressed by
+// row number (negative ones included) modulo the number of slots; and the plane's rows as
+// interleaved floats.
 #include "storage/ElementTraits.h"
 #include "storage/PixelFormat.h"
 #include "storage/PixelPlane.h"
@@ -33,8 +34,9 @@ inline void copyPixel(float* to, const float* from)
 class RowRing {
 public:
     // (The count is not called "slots": Qt defines that word away.)
-    RowRing(int count, int width, int channels)
-        : m_stride(size_t(width + 4) * size_t(channels)), m_count(count), m_data(m_stride * size_t(count), 0.0f)
+    // Rows of `pixels` pixels (margins included) of `channels` floats, zero-filled.
+    RowRing(int count, int pixels, int channels)
+        : m_stride(size_t(pixels) * size_t(channels)), m_count(count), m_data(m_stride * size_t(count), 0.0f)
     {
     }
     float* row(int r) { return m_data.data() + size_t(mod(r, m_count)) * m_stride; }
@@ -46,27 +48,30 @@ private:
     std::vector<float> m_data;
 };
 
-// Rows of the plane as interleaved red, green, blue floats, into and from buffer index 2.
+// Rows of the plane as interleaved floats of the given channels, into and from the buffer pixel
+// `leading` (the margin before image column 0).
 class PlaneRows {
 public:
-    explicit PlaneRows(DataStorage::PixelPlane& plane)
-        : m_plane(plane), m_width(plane.size().width()),
-          m_format(std::vector<int>{ 2, 3, 4 }, DataStorage::ElementFloat)
+    PlaneRows(DataStorage::PixelPlane& plane, const std::vector<int>& ids, int leading)
+        : m_plane(plane), m_width(plane.size().width()), m_format(ids, DataStorage::ElementFloat),
+          m_offset(size_t(leading) * ids.size()), m_rowBytes(unsigned(m_width) * unsigned(ids.size()) * 4u)
     {
     }
     void read(int y, float* row) const
     {
-        m_plane.getData(DataStorage::RectT<int>(0, y, m_width, y + 1), row + 6, unsigned(m_width) * 12u, m_format);
+        m_plane.getData(DataStorage::RectT<int>(0, y, m_width, y + 1), row + m_offset, m_rowBytes, m_format);
     }
     void write(int y, const float* row)
     {
-        m_plane.setData(DataStorage::RectT<int>(0, y, m_width, y + 1), row + 6, unsigned(m_width) * 12u, m_format);
+        m_plane.setData(DataStorage::RectT<int>(0, y, m_width, y + 1), row + m_offset, m_rowBytes, m_format);
     }
 
 private:
     DataStorage::PixelPlane& m_plane;
     int m_width;
     DataStorage::PixelFormat m_format;
+    size_t m_offset;
+    unsigned m_rowBytes;
 };
 
 } // namespace Qorva::Document::FileFormat::Demosaic
