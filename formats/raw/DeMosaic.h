@@ -27,4 +27,10 @@ void DeMosaicXTrans(DataStorage::PixelPlane& plane, const QByteArray& pattern, D
 // rows do not each hold two colours and the next row the other two, stay unchanged.
 void DeMosaicGMCY(DataStorage::PixelPlane& plane, const QByteArray& pattern, DataStorage::ProgressData* progress);
 
+// A demosaicked plane of a sensor on a grid turned by 45 degrees into square pixels: width x
+// 0.5 sqrt(2), height x sqrt(2); red, green, blue and alpha (alpha as created) in float, no
+// profile. Planes of fewer than 6 rows or columns stay unchanged; a cancelled call leaves the plane
+// as it was.
+void ResampleRotated(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+
 } // namespace Qorva::Document::FileFormat
