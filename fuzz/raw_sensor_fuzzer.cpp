@@ -1,12 +1,13 @@
 // Gives the raw development's own sensor code (no LibRaw) fuzzed sizes, margins, patterns, levels
 // and values: the pattern shift and lookups, the histogram estimates, linearisation, white balance,
-// the Bayer, X-Trans and complementary-colour demosaics and the output stages.
+// the Bayer, X-Trans, turned-grid and complementary-colour demosaics, the square-pixel resampling
+// and the output stages.
 //   byte 0      width: 1 + v % 80
 //   byte 1      height: 1 + v % 40
 //   bytes 2-3   top and left margins (signed)
 //   byte 4      flags: 1 the 6 x 6 layout (shift and demosaic), 2 a random white level, 4 run the colour
 //               chain, 8 also a four-colour plane through the complementary-colour demosaic,
-//               16 the square-pixel resampling of the turned grid
+//               16 the turned grid's demosaic (4 x 4 pattern) and square-pixel resampling
 //   bytes 5-6   white level when flag 2 (0 stays 0 and takes the depth's full scale)
 //   bytes 7-22  the 8 x 2 colour pattern (colour numbers as given, 3 and beyond included)
 //   bytes 23-30 four black levels (16-bit)
@@ -92,8 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Linearize(s, gmcy, nullptr);
         DeMosaicGMCY(gmcy, original, nullptr);
     }
-    if (data[4] & 16)
+    if ((data[4] & 16) && !s.isXTrans) {
+        DeMosaicRotated(plane, original, nullptr);
         ResampleRotated(plane, nullptr);
+    }
     if (data[4] & 4) {
         BuildToneTable(s);
         CameraToProPhoto(plane, ColorSpace_ProPhoto::Get().toPCS, nullptr);

@@ -27,6 +27,11 @@ void DeMosaicXTrans(DataStorage::PixelPlane& plane, const QByteArray& pattern, D
 // rows do not each hold two colours and the next row the other two, stay unchanged.
 void DeMosaicGMCY(DataStorage::PixelPlane& plane, const QByteArray& pattern, DataStorage::ProgressData* progress);
 
+// Two hypotheses along the axes of a sensor grid turned by 45 degrees, in its stored layout over
+// the 4 x 4 pattern (green on every second column, rows shifted by two columns); the smoother kept
+// per pixel. Planes of fewer than 6 rows or columns, and other patterns, stay unchanged.
+void DeMosaicRotated(DataStorage::PixelPlane& plane, const QByteArray& pattern, DataStorage::ProgressData* progress);
+
 // A demosaicked plane of a sensor on a grid turned by 45 degrees into square pixels: width x
 // 0.5 sqrt(2), height x sqrt(2); red, green, blue and alpha (alpha as created) in float, no
 // profile. Planes of fewer than 6 rows or columns stay unchanged; a cancelled call leaves the plane
