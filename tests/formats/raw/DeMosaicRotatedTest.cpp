@@ -25,15 +25,8 @@ QByteArray rotated(bool greenEven)
 // A mosaic over the 4 x 4 pattern: each pixel only its own colour.
 PixelPlane rotatedMosaic(int w, int h, const QByteArray& pat, const float (&rgb)[3])
 {
-    PixelPlane p(kRGB, ElementFloat, QSize(w, h), CMM::ProfilePtr());
-    std::vector<float> data(size_t(w) * size_t(h) * 3, 7.0f);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int c = pat[(y % 4) * 4 + (x % 4)];
-            data[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = rgb[c];
-        }
-    p.setData(p.bounds(), data.data(), unsigned(w) * 12u, PixelFormat(kRGB, ElementFloat));
-    return p;
+    return mosaicOf(w, h, [&](int x, int y) { return int(pat[(y % 4) * 4 + (x % 4)]); },
+                    [&](int, int) { return rgb; });
 }
 } // namespace
 

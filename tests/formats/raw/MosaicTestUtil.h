@@ -21,19 +21,26 @@ inline int patternColour(const QByteArray& pat, int x, int y)
     return pat.size() == 36 ? pat[(y % 6) * 6 + (x % 6)] : pat[(y % 8) * 2 + (x % 2)];
 }
 
-template <class Colour>
-Qorva::DataStorage::PixelPlane mosaic(int w, int h, const QByteArray& pat, Colour colour)
+// colourAt(x, y) gives the pattern colour of a pixel, colour(x, y) its three channel values.
+template <class ColourAt, class Colour>
+Qorva::DataStorage::PixelPlane mosaicOf(int w, int h, ColourAt colourAt, Colour colour)
 {
     using namespace Qorva::DataStorage;
     PixelPlane p(kRGB, ElementFloat, QSize(w, h), Qorva::CMM::ProfilePtr());
     std::vector<float> data(size_t(w) * size_t(h) * 3, 7.0f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const int c = patternColour(pat, x, y);
+            const int c = colourAt(x, y);
             data[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = colour(x, y)[c];
         }
     p.setData(p.bounds(), data.data(), unsigned(w) * 12u, PixelFormat(kRGB, ElementFloat));
     return p;
+}
+
+template <class Colour>
+Qorva::DataStorage::PixelPlane mosaic(int w, int h, const QByteArray& pat, Colour colour)
+{
+    return mosaicOf(w, h, [&](int x, int y) { return patternColour(pat, x, y); }, colour);
 }
 
 inline std::vector<float> pixels(const Qorva::DataStorage::PixelPlane& p)
