@@ -1,11 +1,22 @@
 #include "formats/raw/CameraSensor.h"
 
+#include "storage/PixelPlane.h"
+
 #include <libraw/libraw.h>
+
+#include <QMetaType>
 
 #include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstring>
+
+int Qorva::DataStorage::pixelPlaneMetaTypeId()
+{
+    // Copy-constructs from a given plane, or makes an empty one; destroys in place.
+    static const int id = qRegisterMetaType<PixelPlane>("Qorva::DataStorage::PixelPlane");
+    return id;
+}
 
 namespace Qorva::Document::FileFormat {
 

@@ -13,6 +13,12 @@
 
 class LibRaw;
 
+namespace Qorva::DataStorage {
+// The Qt meta-type id under which a PixelPlane travels in a QVariant ("Qorva::DataStorage::PixelPlane",
+// registered on the first call; later calls, from any thread, give the same id).
+int pixelPlaneMetaTypeId();
+} // namespace Qorva::DataStorage
+
 namespace Qorva::Document::FileFormat {
 
 class CameraSensor {

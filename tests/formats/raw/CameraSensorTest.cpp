@@ -2,6 +2,9 @@
 
 #include "formats/ContainerNode.h"
 
+#include "storage/ElementTraits.h"
+#include "storage/PixelPlane.h"
+
 #include <libraw/libraw.h>
 
 #include <gtest/gtest.h>
@@ -438,4 +441,16 @@ TEST(CameraCalibration, MetadataRecord)
             named += leaf->name == "Make";
         EXPECT_EQ(named, 1u);
     }
+}
+
+TEST(CameraSensorFill, PixelPlaneTravelsInAVariant)
+{
+    const int id = pixelPlaneMetaTypeId();
+    EXPECT_EQ(pixelPlaneMetaTypeId(), id);
+    EXPECT_EQ(QMetaType::type("Qorva::DataStorage::PixelPlane"), id);
+    const PixelPlane plane(1u << 2, ElementFloat, QSize(5, 3), CMM::ProfilePtr());
+    const QVariant v(id, &plane);
+    const PixelPlane* held = static_cast<const PixelPlane*>(v.constData());
+    EXPECT_EQ(held->size(), QSize(5, 3));
+    EXPECT_TRUE(held->hasChannel(2));
 }
