@@ -175,9 +175,10 @@ QToolButton* titleButton(QWidget* dialog, const char* icon)
 FileOptionsDialog::FileOptionsDialog(QWidget* parent, int flags, Qt::WindowFlags windowFlags)
     : QDialog(new ShadowDialogWidget(parent), windowFlags | Qt::Dialog | Qt::FramelessWindowHint), titleFlags(flags)
 {
-    companionWidget = shadow();
-    if (companionWidget)
-        companionWidget->dialog = this;
+    if (ShadowDialogWidget* companion = shadow()) {
+        companion->dialog = this;
+        companionWidget = companion;
+    }
     if (parent) {
         parent->setAutoFillBackground(false);
         parent->update();
@@ -217,9 +218,11 @@ FileOptionsDialog::~FileOptionsDialog()
     if (!companion) {
         // Moved out of its shadow window: that window is nobody's child now, so it goes here
         // (unless it is the parent after all, now taking this dialog with it as it goes).
-        if (companionWidget && parent() != companionWidget.data()) {
-            companionWidget->dialog = nullptr;
-            delete companionWidget.data();
+        QWidget* made = companionWidget.data();
+        if (made && parent() != made) {
+            if (auto* intact = qobject_cast<ShadowDialogWidget*>(made))
+                intact->dialog = nullptr;
+            delete made;
         }
         return;
     }

@@ -108,7 +108,7 @@ protected:
 private:
     // The shadow window made with the dialog: its parent while it stays the dialog's parent, and
     // still deleted with the dialog when the dialog is put elsewhere (as a widget in a panel).
-    QPointer<ShadowDialogWidget> companionWidget;
+    QPointer<QWidget> companionWidget;
     ShadowDialogWidget* shadow() const;
     void placeShadow(const QPoint& pos, const QSize& size);
     void placeTitleButtons(int width);
