@@ -19,31 +19,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ScopedLook.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-// The product's default look for the screenshots, the previous style and palette back afterwards.
-class ScopedLook
-{
-public:
-    ScopedLook() : previous(QApplication::style()->objectName()), palette(QApplication::palette())
-    {
-        QApplication::setStyle(Qorva::Style::createStyle(Qorva::Style::defaultStyleName()));
-        QApplication::setPalette(QApplication::style()->standardPalette());
-    }
-    ~ScopedLook()
-    {
-        QApplication::setStyle(QStyleFactory::create(previous));
-        QApplication::setPalette(palette);
-    }
-
-private:
-    QString previous;
-    QPalette palette;
-};
 
 void answerQuestion(QDialogButtonBox::StandardButton which)
 {
