@@ -3,7 +3,7 @@
 #include "app/Locations.h"
 #include "app/Product.h"
 #include "app/WebAddresses.h"
-#include "storage/CrashReporter.h"
+#include "storage/core/CrashReporter.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The system's projective transform: a 3 x 3 matrix of doubles acting on row vectors (x, y, 1).
-#include "storage/Rect.h"
+#include "storage/core/Rect.h"
 
 #include <array>
 #include <climits>

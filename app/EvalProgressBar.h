@@ -1,7 +1,7 @@
 #pragma once
 // The progress bar of a long operation with one button to interrupt it. It polls a ProgressData
 // every 50 ms while visible, so worker threads never touch the widget.
-#include "storage/ProgressData.h"
+#include "storage/core/ProgressData.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "app/ISettings.h"
 #include "app/Locations.h"
 #include "app/Product.h"
-#include "storage/CpuFeatures.h"
+#include "storage/core/CpuFeatures.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -11,19 +11,45 @@ namespace Qorva {
 
 namespace {
 
-// In the current form a '{' inside a name or value is written as "{{}", so that no field can
-// hold a separator ("{;}" or "{=}"): every '{' of an escaped field is followed by '{' or '}'.
+// In the current form a '{' inside a name or value is written as "{{}" and a ';' as "{:}": no field
+// can then hold a separator ("{;}" or "{=}"), nor the ";version=1.0;" that makes the reader take
+// the older form. Every '{' of an escaped field starts one of the two escapes. Texts written before
+// ';' was escaped read the same, since their fields hold no "{:}".
 QString escapeField(const QString& text)
 {
-    QString out = text;
-    out.replace(QLatin1String("{"), QLatin1String("{{}"));
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('{'))
+            out += QLatin1String("{{}");
+        else if (c == QLatin1Char(';'))
+            out += QLatin1String("{:}");
+        else
+            out += c;
+    }
     return out;
 }
 
+// Reads the escapes left to right, so that an escaped "{:}" of the original ("{{}:}") stays "{:}".
 QString unescapeField(const QString& text)
 {
-    QString out = text;
-    out.replace(QLatin1String("{{}"), QLatin1String("{"));
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('{') && i + 2 < text.size() && text.at(i + 2) == QLatin1Char('}')) {
+            if (text.at(i + 1) == QLatin1Char('{')) {
+                out += QLatin1Char('{');
+                i += 2;
+                continue;
+            }
+            if (text.at(i + 1) == QLatin1Char(':')) {
+                out += QLatin1Char(';');
+                i += 2;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
     return out;
 }
 

@@ -1,7 +1,7 @@
 #include "app/WorkJobContext.h"
 
 #include "app/CrashHandler.h"
-#include "storage/CrashReporter.h"
+#include "storage/core/CrashReporter.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -7,7 +7,7 @@
 //
 // A subclass stops its worker in its own destructor (StopJob): the base destructor runs after
 // the subclass is gone, when the job's functions can no longer be called.
-#include "storage/ProgressData.h"
+#include "storage/core/ProgressData.h"
 
 #include <QEventLoop>
 #include <QMetaMethod>

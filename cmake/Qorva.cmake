@@ -12,6 +12,13 @@ if(QORVA_SANITIZE)
   add_compile_definitions(QORVA_SANITIZED=1)
 endif()
 
+# ThreadSanitizer: CI builds the tests of the threaded libraries this way (.ci/run).
+if(QORVA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  add_compile_definitions(QORVA_SANITIZED=1 QORVA_TSAN=1)
+endif()
+
 # A fuzz build instruments every library as well as the harnesses, so that libFuzzer sees the
 # coverage of the readers under test and the sanitizers watch their memory; only the harnesses
 # link the fuzzer's main().
@@ -32,7 +39,7 @@ endfunction()
 
 # The link table: which of the project's libraries each library may link (cmake/LibraryLinks.txt).
 # Sets QORVA_LIBRARIES (every folder of the table, in its order) and QORVA_LINKS_<folder name> (the
-# folders that library may link).
+# folders that library may link: those its line names and, through them, those below).
 function(_qorva_read_link_table)
   set(table ${CMAKE_SOURCE_DIR}/cmake/LibraryLinks.txt)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
@@ -56,7 +63,15 @@ function(_qorva_read_link_table)
     endforeach()
     list(APPEND libraries ${folder})
     _qorva_target_name(name ${folder})
-    set(QORVA_LINKS_${name} "${links}" PARENT_SCOPE)
+    # What a library may link reaches on through the libraries it names (every one lies below it).
+    set(reach ${links})
+    foreach(link IN LISTS links)
+      _qorva_target_name(link_name ${link})
+      list(APPEND reach ${QORVA_LINKS_${link_name}})
+    endforeach()
+    list(REMOVE_DUPLICATES reach)
+    set(QORVA_LINKS_${name} "${reach}")
+    set(QORVA_LINKS_${name} "${reach}" PARENT_SCOPE)
   endforeach()
   set(QORVA_LIBRARIES "${libraries}" PARENT_SCOPE)
 endfunction()
@@ -64,7 +79,7 @@ _qorva_read_link_table()
 
 # _qorva_include_tree(<out> <folder>): a folder of the build that shows only <folder> and the folders
 # it may link, as links to the sources (and to their build folders, for generated headers), so that
-# "storage/Rect.h" resolves there and an include of a folder outside the table does not.
+# "storage/core/Rect.h" resolves there and an include of a folder outside the table does not.
 function(_qorva_include_tree out folder)
   _qorva_target_name(name ${folder})
   set(tree ${CMAKE_BINARY_DIR}/include-walls/${name})

@@ -3,7 +3,7 @@
 // the processor class for a transform.
 #include "cmm/cManagerCMM_XForm.h"
 #include "cmm/cProcessing.h"
-#include "storage/PixelFormat.h"
+#include "storage/image/PixelFormat.h"
 
 namespace Qorva::DataStorage {
 

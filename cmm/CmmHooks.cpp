@@ -1,7 +1,7 @@
 #include "cmm/CmmHooks.h"
 
 #include "cmm/CMMProcessing.h"
-#include "storage/CmmBridge.h"
+#include "storage/core/CmmBridge.h"
 
 namespace Qorva::CMM {
 

@@ -3,8 +3,8 @@
 #include "app/SettingsGroup.h"
 #include "cmm/CMMProcessing.h"
 #include "cmm/cManagerCMM_Profile.h"
-#include "storage/ConvertMemory.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ConvertMemory.h"
+#include "storage/core/ElementTraits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "cmm/ColorMath.h"
 #include "cmm/cManagerCMM_XForm.h"
 #include "cmm/cProfile.h"
-#include "storage/PixelFormat.h"
+#include "storage/image/PixelFormat.h"
 
 #include <QColor>
 #include <QMetaType>

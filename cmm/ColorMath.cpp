@@ -1,6 +1,6 @@
 #include "cmm/ColorMath.h"
 
-#include "storage/StorageLog.h"
+#include "storage/core/StorageLog.h"
 
 #include <cmath>
 #include <utility>

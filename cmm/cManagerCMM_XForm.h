@@ -3,7 +3,7 @@
 // settings, kept consistent when a profile behind a registered name is replaced.
 #include "cmm/cProfile.h"
 #include "cmm/cXForm.h"
-#include "storage/CmmBridge.h" // sXFormSettings: -1 (null proofing profile) takes the manager's default
+#include "storage/core/CmmBridge.h" // sXFormSettings: -1 (null proofing profile) takes the manager's default
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The pixel processor interface: converts runs of interleaved pixels through one colour transform.
-#include "storage/RefCounted.h"
+#include "storage/core/RefCounted.h"
 
 namespace Qorva::CMM {
 

@@ -64,11 +64,12 @@ bool cProfile::read(QDataStream& s, const QString& name)
     illuminant = illuminantFromHeader(h.illuminant);
     std::copy(std::begin(h.profileID), std::end(h.profileID), profileID);
 
+    // Every refusal names the profile, also after a tag reader's own message (which names only the
+    // tag) or a read that ran past the data and left the stream's error behind.
     auto failStructure = [&] {
-        if (s.status() == QDataStream::Ok) {
+        if (s.status() == QDataStream::Ok)
             markCorrupt(s);
-            qCCritical(lcCMM).noquote().nospace() << "Corrupted '" << name << "' profile structure\n";
-        }
+        qCCritical(lcCMM).noquote().nospace() << "Corrupted '" << name << "' profile structure\n";
         return false;
     };
     QIODevice* device = s.device();

@@ -2,7 +2,7 @@
 // An ICC profile held in memory: header fields, derived media points and every tag as a typed value.
 #include "cmm/ColorMath.h"
 #include "cmm/TagTypes.h"
-#include "storage/RefCounted.h"
+#include "storage/core/RefCounted.h"
 
 #include <QDateTime>
 #include <QMetaType>

@@ -1,7 +1,7 @@
 #include "filter/FilterPasses.h"
 #include "filter/HushwrightFilter.h"
 
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "filter/HushwrightFilter.h"
 #include "filter/MegatileProcessing.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <cstddef>
 

@@ -2,8 +2,8 @@
 #include "filter/DenoiseProcessors.h"
 #include "filter/NlmKernel.h"
 #include "filter/SharedChunks.h"
-#include "storage/HardwareThreads.h"
-#include "storage/JobsPool.h"
+#include "storage/core/HardwareThreads.h"
+#include "storage/core/JobsPool.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "filter/FilterPasses.h"
 #include "filter/FilterLog.h"
 #include "filter/HushwrightFilter.h"
-#include "storage/MemoryRelease.h"
+#include "storage/core/MemoryRelease.h"
 
 #include <QDebug>
 

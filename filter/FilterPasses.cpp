@@ -1,7 +1,7 @@
 #include "filter/FilterPasses.h"
-#include "storage/ElementTraits.h"
-#include "storage/HardwareThreads.h"
-#include "storage/JobsPool.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/core/HardwareThreads.h"
+#include "storage/core/JobsPool.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "storage/ApplyProcessing.h"
-#include "storage/PixelPlane.h"
-#include "storage/ProgressData.h"
+#include "storage/functors/ApplyProcessing.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/core/ProgressData.h"
 
 #include <vector>
 

@@ -44,13 +44,28 @@ s_denoiseSharp clampedSharp(const s_denoiseSharp& in)
 
 FltOption clampedOption(const FltOption& in)
 {
-    static const FieldRange<FltOption> ranges[] = {{&FltOption::curAImode, 0, 2},   {&FltOption::postSharpen, 0, 100},
+    static const FieldRange<FltOption> ranges[] = {{&FltOption::postSharpen, 0, 100},
                                                    {&FltOption::postEdges, 0, 100}, {&FltOption::fade, 0, 100},
                                                    {&FltOption::blend, 0, 100}};
     FltOption o = clampFields(in, ranges);
+    // An AI model index outside the three models is read as the first model, not clamped to the last.
+    if (o.curAImode < 0 || o.curAImode > 2)
+        o.curAImode = 0;
     o.denoise = clampedFilter(o.denoise);
     o.sharp = clampedSharp(o.sharp);
     return o;
 }
 
 } // namespace Qorva
+
+bool FltOption::sameEffect(const FltOption& o) const
+{
+    if (currMode != o.currMode)
+        return false;
+    if (currMode == 0)
+        return curAImode == o.curAImode && usePost == o.usePost && postSharpen == o.postSharpen && blend == o.blend
+            && postEdges == o.postEdges;
+    return oldAlgorithm == o.oldAlgorithm && autoMode == o.autoMode && fade == o.fade && denoise == o.denoise
+        && sharp.Enabled == o.sharp.Enabled && sharp.Sharpness == o.sharp.Sharpness && sharp.Radius == o.sharp.Radius
+        && sharp.Edges == o.sharp.Edges;
+}

@@ -52,6 +52,10 @@ struct FltOption
     s_denoiseFilter denoise;
     s_denoiseSharp sharp;
     std::int32_t blend = 0;
+
+    // Whether both records give the same result: in AI mode only the model, the post-processing and
+    // the blend count; in classic mode everything else does.
+    bool sameEffect(const FltOption& other) const;
 };
 
 namespace Qorva {

@@ -1,7 +1,7 @@
 #include "filter/FilterPasses.h"
 #include "filter/HushwrightFilter.h"
 #include "filter/SharpenFunctors.h"
-#include "storage/GaussianBlur.h"
+#include "storage/ops/GaussianBlur.h"
 
 namespace Qorva {
 

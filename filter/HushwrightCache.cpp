@@ -1,7 +1,7 @@
 #include "filter/HushwrightCache.h"
 
 #include "filter/FilterLog.h"
-#include "storage/MemoryRelease.h"
+#include "storage/core/MemoryRelease.h"
 
 HushwrightCache::~HushwrightCache()
 {

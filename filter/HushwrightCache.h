@@ -1,8 +1,8 @@
 #pragma once
 
 #include "filter/FltOption.h"
-#include "storage/PixelPlane.h"
-#include "storage/Rect.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/core/Rect.h"
 
 // The intermediate planes of the last classic run, each with the parameters it was made from, so
 // that a change of a late parameter reruns only the late stages.

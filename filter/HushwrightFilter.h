@@ -2,9 +2,9 @@
 
 #include "filter/FltOption.h"
 #include "filter/HushwrightCache.h"
-#include "storage/PixelPlane.h"
-#include "storage/ProgressData.h"
-#include "storage/Rect.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/core/ProgressData.h"
+#include "storage/core/Rect.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "filter/HushwrightFilter.h"
-#include "storage/ChannelTileReader.h"
-#include "storage/ElementTraits.h"
-#include "storage/HardwareThreads.h"
-#include "storage/JobsPool.h"
+#include "storage/tiles/ChannelTileReader.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/core/HardwareThreads.h"
+#include "storage/core/JobsPool.h"
 
 #include <algorithm>
 #include <vector>

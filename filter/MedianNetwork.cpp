@@ -1,6 +1,6 @@
 #include "filter/MedianNetwork.h"
 
-#include "storage/CpuFeatures.h"
+#include "storage/core/CpuFeatures.h"
 
 #include <algorithm>
 #include <cstdint>

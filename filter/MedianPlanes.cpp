@@ -1,9 +1,9 @@
 #include "filter/HushwrightFilter.h"
 #include "filter/MedianNetwork.h"
 #include "filter/MedianPlanes.h"
-#include "storage/ElementTraits.h"
-#include "storage/HardwareThreads.h"
-#include "storage/JobsPool.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/core/HardwareThreads.h"
+#include "storage/core/JobsPool.h"
 
 #include <algorithm>
 #include <atomic>

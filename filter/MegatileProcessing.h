@@ -2,11 +2,11 @@
 
 #include "filter/FltOption.h"
 #include "processing/MegatileWalk.h"
-#include "storage/DataChannel.h"
-#include "storage/HardwareThreads.h"
-#include "storage/JobsPool.h"
-#include "storage/ProgressData.h"
-#include "storage/Rect.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/HardwareThreads.h"
+#include "storage/core/JobsPool.h"
+#include "storage/core/ProgressData.h"
+#include "storage/core/Rect.h"
 
 #include <algorithm>
 #include <array>

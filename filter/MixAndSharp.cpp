@@ -1,8 +1,8 @@
 #include "filter/FilterPasses.h"
 #include "filter/HushwrightFilter.h"
 #include "filter/SharpenFunctors.h"
-#include "storage/DataProcessing3.h"
-#include "storage/GaussianBlur.h"
+#include "storage/functors/DataProcessing3.h"
+#include "storage/ops/GaussianBlur.h"
 
 namespace Qorva {
 

@@ -1,6 +1,6 @@
 #include "filter/NlmKernel.h"
 
-#include "storage/CpuFeatures.h"
+#include "storage/core/CpuFeatures.h"
 
 #include <algorithm>
 #include <bit>

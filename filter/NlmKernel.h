@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/ProgressData.h"
+#include "storage/core/ProgressData.h"
 
 namespace Qorva::HushwrightFilterDetail {
 

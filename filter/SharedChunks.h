@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/HardwareThreads.h"
-#include "storage/JobsPool.h"
+#include "storage/core/HardwareThreads.h"
+#include "storage/core/JobsPool.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/ProcessingFrame.h"
+#include "storage/functors/ProcessingFrame.h"
 
 #include <cstdint>
 

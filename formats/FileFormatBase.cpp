@@ -5,7 +5,7 @@
 #include "cmm/ColorFormat.h"
 #include "cmm/cManagerCMM_Profile.h"
 #include "formats/FileSaveOptions.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "cmm/cProfile.h"
 #include "document/base/MetaData.h"
 #include "formats/FileFormatError.h"
-#include "storage/PixelPlane.h"
-#include "storage/ProgressData.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/core/ProgressData.h"
 
 #include <QByteArray>
 #include <QImage>

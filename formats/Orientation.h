@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/PixelPlane.h"
+#include "storage/image/PixelPlane.h"
 
 namespace Qorva::Document::FileFormat {
 

@@ -17,10 +17,14 @@ struct RowDecodeJob
     // Reads one file row into the buffer; the bytes delivered.
     std::function<qint64(unsigned char*)> readRow;
     // Converts count output pixels, output pixel x taking file pixel x * step, into interleaved
-    // 8-bit pixels of the row format.
+    // 8-bit pixels of the row format; null when the file's pixels are already in that format.
     std::function<void(const unsigned char* fileRow, unsigned char* out, qint64 count, qint64 step)> convert;
-    unsigned rowMask = 0; // channels of the row format
+    // The channels of a row in their order (blue, green, red for the usual file order), 8-bit.
+    Qorva::DataStorage::PixelFormat format;
 };
+
+// The row format of the given channel ids in this order, 8-bit elements.
+Qorva::DataStorage::PixelFormat byteFormat(std::initializer_list<int> ids);
 
 // Decodes into plane (already of the reduced size for f); with a preview, plane is the full image
 // (f = 1) and preview the plane reduced by t. A short row read throws "Read error!" except on the

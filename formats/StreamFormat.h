@@ -4,7 +4,7 @@
 // ReadColorSpace(profile), ReadImage(plane, factor, progress) and
 // ReadImageWithPreview(plane, preview, size, progress).
 #include "formats/FileFormatBase.h"
-#include "storage/QImageConversion.h"
+#include "storage/image/QImageConversion.h"
 
 namespace Qorva::Document::FileFormat {
 

@@ -4,8 +4,9 @@
 //
 //   fuzz_<name> [--time-limit=<seconds>] [--memory-limit=<megabytes>] <folder or file>...
 //
-// Each input must finish within the time limit and may grow the peak resident memory of the
-// process by no more than the memory limit (0 turns a limit off); the first input over a limit
+// Each input must finish within the time limit (5 s unless given) and may grow the peak resident
+// memory of the process by no more than the memory limit (512 MB unless given; ctest gives both
+// tighter; 0 turns a limit off); the first input over a limit
 // ends the run with its name. A run that finds nothing to replay fails too, so that a moved
 // corpus cannot pass unnoticed.
 #include <algorithm>
@@ -122,8 +123,8 @@ int main(int argc, char** argv)
     namespace fs = std::filesystem;
     const char* prefixEnv = std::getenv("QORVA_FUZZ_PREFIX");
     const std::string prefix = prefixEnv ? prefixEnv : "";
-    double timeLimit = 0;
-    long memoryLimitMb = 0;
+    double timeLimit = 5;
+    long memoryLimitMb = 512;
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -1,11 +1,12 @@
 // Reads arbitrary text as an option set; a set that reads is copied pair by pair through the
-// setters, looked up id by id and written and read again.
+// setters, looked up id by id and written and read again: every name and value comes back.
 #include "app/OptionSet.h"
 
 #include <QLoggingCategory>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)set.boolValue(option.first);
     }
     Qorva::OptionSet back;
-    back.fromString(copy.toString());
+    if (!back.fromString(copy.toString()) || back.name != copy.name || back.options != copy.options)
+        std::abort();
     return 0;
 }

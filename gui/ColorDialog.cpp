@@ -11,8 +11,8 @@
 #include "gui/SliderAndSpinBox.h"
 #include "gui/StyleFactory.h"
 #include "gui/StyleIcons.h"
-#include "storage/ElementTraits.h"
-#include "storage/QImageConversion.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/QImageConversion.h"
 
 #include <QActionGroup>
 #include <QApplication>

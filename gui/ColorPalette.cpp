@@ -5,7 +5,7 @@
 #include "gui/QorvaStyle.h"
 #include "gui/StylePalette.h"
 #include "gui/StyleScale.h"
-#include "storage/QImageConversion.h"
+#include "storage/image/QImageConversion.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

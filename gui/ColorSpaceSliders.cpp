@@ -3,7 +3,7 @@
 #include "gui/ColorSet.h"
 #include "gui/KitSettings_p.h"
 #include "gui/SliderAndSpinBox.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <QSignalBlocker>
 #include <QSpacerItem>

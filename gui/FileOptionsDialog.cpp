@@ -175,8 +175,9 @@ QToolButton* titleButton(QWidget* dialog, const char* icon)
 FileOptionsDialog::FileOptionsDialog(QWidget* parent, int flags, Qt::WindowFlags windowFlags)
     : QDialog(new ShadowDialogWidget(parent), windowFlags | Qt::Dialog | Qt::FramelessWindowHint), titleFlags(flags)
 {
-    if (ShadowDialogWidget* companion = shadow())
-        companion->dialog = this;
+    companionWidget = shadow();
+    if (companionWidget)
+        companionWidget->dialog = this;
     if (parent) {
         parent->setAutoFillBackground(false);
         parent->update();
@@ -213,8 +214,15 @@ FileOptionsDialog::FileOptionsDialog(QWidget* parent, int flags, Qt::WindowFlags
 FileOptionsDialog::~FileOptionsDialog()
 {
     ShadowDialogWidget* companion = shadow();
-    if (!companion)
+    if (!companion) {
+        // Moved out of its shadow window: that window is nobody's child now, so it goes here
+        // (unless it is the parent after all, now taking this dialog with it as it goes).
+        if (companionWidget && parent() != companionWidget.data()) {
+            companionWidget->dialog = nullptr;
+            delete companionWidget.data();
+        }
         return;
+    }
     companion->dialog = nullptr;
     setParent(companion->parentWidget(), windowFlags());
     companion->setParent(nullptr, Qt::WindowFlags());

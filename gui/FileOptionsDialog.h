@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 class QLayout;
@@ -105,6 +106,9 @@ protected:
     QRect restoreGeometry;
 
 private:
+    // The shadow window made with the dialog: its parent while it stays the dialog's parent, and
+    // still deleted with the dialog when the dialog is put elsewhere (as a widget in a panel).
+    QPointer<ShadowDialogWidget> companionWidget;
     ShadowDialogWidget* shadow() const;
     void placeShadow(const QPoint& pos, const QSize& size);
     void placeTitleButtons(int width);

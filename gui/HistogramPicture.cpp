@@ -1,6 +1,6 @@
 #include "gui/HistogramPicture.h"
 
-#include "storage/PixelFormat.h"
+#include "storage/image/PixelFormat.h"
 
 #include <algorithm>
 #include <array>

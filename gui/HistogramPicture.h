@@ -1,7 +1,7 @@
 #pragma once
 // The bar picture of channel histograms: one image column per bin after resampling the counts to
 // the image width, bars growing up from the bottom row.
-#include "storage/HistogramData.h"
+#include "storage/functors/HistogramData.h"
 
 #include <QColor>
 #include <QImage>

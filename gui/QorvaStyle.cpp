@@ -73,10 +73,17 @@ QORVA_STYLE_CTOR(DarkStyle, QorvaStyle)
 QORVA_STYLE_CTOR(MidStyle, QorvaStyle)
 QORVA_STYLE_CTOR(ModernStyle, QorvaStyle)
 QORVA_STYLE_CTOR(ModernGray, ModernStyle)
-QORVA_STYLE_CTOR(ModernDarkShadow, ModernStyle)
 QORVA_STYLE_CTOR(ModernLightShadow, ModernDarkShadow)
 QORVA_STYLE_CTOR(ModernMidShadow, ModernDarkShadow)
 #undef QORVA_STYLE_CTOR
+
+ModernDarkShadow::ModernDarkShadow()
+{
+    setObjectName(QStringLiteral("ModernDarkShadow"));
+    setProperty("ResourcePath", QStringLiteral(":/Styles/ModernDarkShadow/"));
+    // Group box titles sit a pixel closer to the side.
+    m_groupBoxMargin = 7;
+}
 
 QorvaOldStyle::QorvaOldStyle()
 {

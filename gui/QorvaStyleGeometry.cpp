@@ -198,10 +198,11 @@ QRect QorvaStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex* o
                     const int x = box->direction == Qt::RightToLeft ? total.right() - iw : total.left();
                     return QRect(x, total.top() + (h - ih) / 2, iw, ih);
                 }
+                // The label keeps the text's width beside the box: moved past the box, not cut twice.
                 QRect label = total;
                 if (box->direction != Qt::RightToLeft)
-                    label.setLeft(total.left() + cw - 2);
-                label.setWidth(label.width() - cw);
+                    label.moveLeft(total.left() + cw - 2);
+                label.setWidth(total.width() - cw);
                 return label;
             }
             if (sc == SC_GroupBoxFrame || sc == SC_GroupBoxContents) {

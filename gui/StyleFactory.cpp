@@ -1,6 +1,8 @@
 #include "gui/StyleFactory.h"
 
 #include "app/AppSettings.h"
+#include "app/ApplicationHooks.h"
+#include "app/QorvaApplication.h"
 #include "gui/QorvaStyle.h"
 #include "gui/StyleScale.h"
 
@@ -66,6 +68,27 @@ bool isSelectableStyle(const QString& name)
     if (name.startsWith(QLatin1String("Modern")))
         return true;
     return showOldStyles();
+}
+
+QStyle* applyStoredStyle(const QString& storedName, double storedScale)
+{
+    QStyle* style = createStyle(normalizeStyleName(storedName));
+    if (auto* qorva = qobject_cast<QorvaStyle*>(style))
+        qorva->setScale(storedScale);
+    else
+        installStyle(style, storedScale);
+    return style;
+}
+
+void installApplicationStyleHook()
+{
+    ApplicationHooks hooks = applicationHooks();
+    hooks.applyStyle = [](QorvaApplication& app) {
+        const SettingsGroupRW root = app.settingsGroup(QString());
+        applyStoredStyle(root.value(QStringLiteral("Style"), QString()).toString(),
+                         root.value(QStringLiteral("UIScale"), autoScale()).toDouble());
+    };
+    setApplicationHooks(hooks);
 }
 
 QString normalizeStyleName(const QString& name)

@@ -28,6 +28,15 @@ bool isDarkShadow();
 // Window flags of fixed-size dialogs.
 Qt::WindowFlags dialogWindowFlags();
 
+// The start-up's style step: the stored name, normalised, made into a style and installed with
+// the stored factor (the style's scale setter for the product's styles). Returns the installed
+// style, owned by Qt.
+QStyle* applyStoredStyle(const QString& storedName, double storedScale);
+// Makes the style step of the application object read "Style" and "UIScale" (default: the
+// automatic factor) from the root of the application's settings and apply them; the program
+// calls it before it builds the application, keeping the other hooks.
+void installApplicationStyleHook();
+
 void fillStyleCombo(QComboBox* combo);
 // With the largest offered factor of the screens, or the one given.
 void fillScaleCombo(QComboBox* combo);

@@ -3,7 +3,7 @@
 // model, and cross-faded into the result plane over the overlaps of its neighbours.
 #include "nn/SmartCache.h"
 
-#include "storage/PixelFormat.h"
+#include "storage/image/PixelFormat.h"
 
 namespace Qorva {
 

@@ -1,9 +1,9 @@
 #pragma once
 // A cache of tile results over an image: the image is cut into a grid of overlapping square tiles;
 // a request for a rectangle computes exactly the tiles that touch it and are not done yet.
-#include "storage/PixelPlane.h"
-#include "storage/ProgressData.h"
-#include "storage/Rect.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/core/ProgressData.h"
+#include "storage/core/Rect.h"
 
 #include <QSize>
 #include <QString>

@@ -2,7 +2,7 @@
 // In-place whole-number box reduction of an interleaved buffer: the mean of each blockW x blockH
 // block of channel c lands at pixel (bx, by), channel c, of the same buffer (rows keep their stride
 // of width pixels). Edge blocks are narrower when the size is not a multiple of the block size.
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // and a fill value blended in at the source's border, or nearest neighbour keeping source values.
 #include "app/DAffineTransform.h"
 #include "processing/WarpElementTypes.h"
-#include "storage/DataChannel.h"
-#include "storage/ProgressData.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ProgressData.h"
 
 namespace Qorva::DataStorage {
 

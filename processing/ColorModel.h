@@ -1,6 +1,6 @@
 #pragma once
 // The colour model of a plane, judged by the colour channels it holds.
-#include "storage/PixelPlane.h"
+#include "storage/image/PixelPlane.h"
 
 namespace Qorva::DataStorage {
 

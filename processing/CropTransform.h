@@ -1,9 +1,9 @@
 #pragma once
 // Application of a crop frame (centre, size, rotation, optional fixed output size) to the image as
 // loaded, and the test whether a frame touches the image at all.
-#include "storage/DataPyramid.h"
-#include "storage/PixelPlane.h"
-#include "storage/ProgressData.h"
+#include "storage/image/DataPyramid.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/core/ProgressData.h"
 
 #include <cstdint>
 #include <vector>

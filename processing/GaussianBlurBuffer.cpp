@@ -1,6 +1,6 @@
 #include "processing/GaussianBlurBuffer.h"
 
-#include "storage/GaussianBlur.h"
+#include "storage/ops/GaussianBlur.h"
 
 #include <algorithm>
 #include <cmath>

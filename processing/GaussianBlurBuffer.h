@@ -1,8 +1,8 @@
 #pragma once
 // Gaussian blur of interleaved 8-bit pixels in plain memory, by three extended box passes along
 // each axis; an optional alpha channel weights the colour channels.
-#include "storage/ProgressData.h"
-#include "storage/Rect.h"
+#include "storage/core/ProgressData.h"
+#include "storage/core/Rect.h"
 
 #include <QSize>
 

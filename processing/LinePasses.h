@@ -2,7 +2,7 @@
 // Running maxima and minima along straight lines of a row-major buffer after van Herk and
 // Gil-Werman: a constant number of comparisons per point whatever the segment length, and the
 // polygon pass sequences built from them.
-#include "storage/ProgressData.h"
+#include "storage/core/ProgressData.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // Runs a tile processor over a region of one channel in large tiles, each read with a border into one
 // scratch buffer and written back without it.
 #include "processing/MegatileWalk.h"
-#include "storage/Region.h"
+#include "storage/core/Region.h"
 
 #include <algorithm>
 #include <cstdint>

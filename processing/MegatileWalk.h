@@ -2,9 +2,9 @@
 // The walk every megatile driver shares: an area of a channel is cut into large tiles of near-equal
 // size, visited row by row from the top and each row from the left; each tile is read with a border
 // of neighbours into flat row-major buffers (row stride = bordered width) and written back without it.
-#include "storage/DataChannel.h"
-#include "storage/ProgressData.h"
-#include "storage/Rect.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ProgressData.h"
+#include "storage/core/Rect.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 // Grey-scale dilation and erosion of a channel with a disc.
-#include "storage/DataChannel.h"
-#include "storage/ProgressData.h"
-#include "storage/Region.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ProgressData.h"
+#include "storage/core/Region.h"
 
 namespace Qorva::DataStorage {
 

@@ -3,8 +3,8 @@
 // reductions, alpha-weighted colour and antialiased borders.
 #include "app/DAffineTransform.h"
 #include "processing/WarpElementTypes.h"
-#include "storage/PixelPlane.h"
-#include "storage/ProgressData.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/core/ProgressData.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The element types of the resampling and morphology kernels: one list serves the explicit
 // instantiations, their extern declarations and the run-time dispatch by type code.
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <cstdint>
 

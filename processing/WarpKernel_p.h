@@ -4,10 +4,10 @@
 // conversion, result stores and the parallel walk over destination tiles.
 #include "app/DAffineTransform.h"
 #include "processing/BoxShrink.h"
-#include "storage/DataChannel.h"
-#include "storage/ElementTraits.h"
-#include "storage/JobsPool.h"
-#include "storage/ProgressData.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/core/JobsPool.h"
+#include "storage/core/ProgressData.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,5 +1,5 @@
 #include "view/Direct3D9Spans_p.h"
-#include "storage/CpuLevel.h"
+#include "storage/core/CpuLevel.h"
 
 namespace SoftSpans {
 

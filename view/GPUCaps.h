@@ -1,7 +1,7 @@
 #pragma once
 // What the display hardware can do (one record per process) and the format a rendering context is
 // made in.
-#include "storage/RefCounted.h"
+#include "storage/core/RefCounted.h"
 #include "view/Direct3D9.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // request, tells its viewports when to test, paint, release their GPU objects and resize, keeps a
 // cursor stack for the view tools, and carries the drawing primitives and image display modes.
 // Without a usable device it paints a text that says why.
-#include "storage/Rect.h"
+#include "storage/core/Rect.h"
 #include "view/GPUCaps.h"
 
 #include <QColor>

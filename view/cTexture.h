@@ -2,7 +2,7 @@
 // A display texture: its eight texel formats, size and mip levels, the lock protocol by which
 // callers fill it, format substitution, uniform-content sharing, binding with sampler states; and
 // the process-wide staging heap every upload goes through.
-#include "storage/Rect.h"
+#include "storage/core/Rect.h"
 #include "view/Direct3D9.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "view/cTextureGrid.h"
-#include "storage/FillBlock.h"
+#include "storage/core/FillBlock.h"
 #include "view/D3D.h"
 
 #include <algorithm>

@@ -7,11 +7,11 @@
 #include "cmm/cProcessing.h"
 #include "cmm/cProfile.h"
 #include "cmm/cXForm.h"
-#include "storage/DataPalette.h"
-#include "storage/DataPyramid.h"
-#include "storage/PixelFormat.h"
-#include "storage/PixelPlane.h"
-#include "storage/Region.h"
+#include "storage/image/DataPalette.h"
+#include "storage/image/DataPyramid.h"
+#include "storage/image/PixelFormat.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/core/Region.h"
 #include "view/cTexture.h"
 
 #include <cstdint>

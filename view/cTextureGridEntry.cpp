@@ -4,9 +4,9 @@
 #include "cmm/cManagerCMM_Profile.h"
 #include "cmm/cManagerCMM_XForm.h"
 #include "cmm/tDefCMMProcessing.h"
-#include "storage/ConvertMemory.h"
-#include "storage/ElementTraits.h"
-#include "storage/FillBlock.h"
+#include "storage/core/ConvertMemory.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/core/FillBlock.h"
 #include "view/ViewLog.h"
 #include "view/cTextureGrid.h"
 

@@ -1,7 +1,7 @@
 #include "common/DenoiseBench.h"
 
 #include "filter/HushwrightFilter.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 // What the denoise benchmarks share: 8-bit RGB images read from files, mirrored, cropped, with added
 // Gaussian noise; PSNR and SSIM against the clean image; the classic filter and OpenCV's coloured
 // non-local means as timed runs.
-#include "storage/PixelPlane.h"
+#include "storage/image/PixelPlane.h"
 
 #include <opencv2/core.hpp>
 

@@ -6,7 +6,7 @@
 
 #include "common/DenoiseBench.h"
 #include "filter/HushwrightFilter.h"
-#include "storage/HardwareThreads.h"
+#include "storage/core/HardwareThreads.h"
 
 #include <QGuiApplication>
 

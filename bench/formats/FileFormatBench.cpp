@@ -90,6 +90,22 @@ int main(int argc, char** argv)
     FileFormatManager registry;
     registry.SetSilent(true);
 
+    // "load <ext>" or "save <ext>": only repeated loads or saves of that format, for a profiler.
+    if (argc == 3) {
+        const QString path = dir.filePath(QStringLiteral("profile.") + argv[2]);
+        const bool saving = QByteArray(argv[1]) == "save";
+        registry.Save(registry.PrepareSave(path, plane, {}, QStringLiteral("Bench/FileOptions")), nullptr);
+        Qorva::DataStorage::PixelPlane loaded;
+        MetaDataHandle meta;
+        for (int i = 0; i < 10; ++i) {
+            if (saving)
+                registry.Save(registry.PrepareSave(path, plane, {}, QStringLiteral("Bench/FileOptions")), nullptr);
+            else
+                registry.Load(path, loaded, meta, nullptr, nullptr);
+        }
+        return 0;
+    }
+
     for (const char* ext : {"png", "bmp"}) {
         const QString ours = dir.filePath(QStringLiteral("ours.") + ext);
         const std::string peer = dir.filePath(QStringLiteral("peer.") + ext).toStdString();
@@ -113,11 +129,26 @@ int main(int argc, char** argv)
         });
         cv::Mat back;
         const double peerLoad = BenchTiming::bestSeconds([] {}, [&] { back = cv::imread(peer, cv::IMREAD_UNCHANGED); });
+        // The same write into the file in place, without the temporary file and its rename: what
+        // the atomic replacement costs on this file system.
+        const double inPlace = BenchTiming::bestSeconds([] {}, [&] {
+            SaveOptionsPtr options = registry.PrepareSave(ours, plane, {}, QStringLiteral("Bench/FileOptions"));
+            if (auto* png = dynamic_cast<FileSaveOptionsPNG*>(options.get()))
+                png->compression = 6;
+            QFile file(ours);
+            file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+            options->device = &file;
+            options->format->PrepareSave(options);
+            options->format->Save(options, nullptr);
+        });
         const std::string label = std::string(isPng ? "PNG" : "BMP");
         report((label + " load 6000 x 4000 RGB").c_str(), load, peerLoad, 1.0);
         report((label + " save 6000 x 4000 RGB").c_str(), save, peerSave, 1.2);
-        std::printf("  file sizes: ours %lld bytes, OpenCV %lld bytes\n", QFileInfo(ours).size(),
-                    QFileInfo(QString::fromStdString(peer)).size());
+        std::printf("  written in place (no temporary file, no rename): %.1f ms, ratio %.2f\n", inPlace * 1e3,
+                    inPlace / peerSave);
+        std::printf("  file sizes: ours %lld bytes, OpenCV %lld bytes; read back %s\n", QFileInfo(ours).size(),
+                    QFileInfo(QString::fromStdString(peer)).size(),
+                    DenoiseBench::psnr(DenoiseBench::fromPlane(loaded, "back"), im) >= 99 ? "equal" : "DIFFERENT");
     }
 
     size_t peerBytes = 0;

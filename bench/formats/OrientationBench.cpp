@@ -2,8 +2,8 @@
 // OpenCV's cv::rotate of the same pixels interleaved; the target is at most 1.5 times its time.
 #include "bench/storage/BenchTiming.h"
 #include "formats/Orientation.h"
-#include "storage/ElementTraits.h"
-#include "storage/PixelFormat.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/PixelFormat.h"
 
 #include <QCoreApplication>
 

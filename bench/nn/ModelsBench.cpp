@@ -19,7 +19,7 @@
 #include "nn/ManagerCore.h"
 #include "nn/ModelTable.h"
 #include "nn/NoiseCacheAI.h"
-#include "storage/HardwareThreads.h"
+#include "storage/core/HardwareThreads.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "bench/storage/BenchTiming.h"
 #include "processing/Morphology.h"
 #include "processing/TransformPlane.h"
-#include "storage/PixelFormat.h"
+#include "storage/image/PixelFormat.h"
 
 #include <QCoreApplication>
 

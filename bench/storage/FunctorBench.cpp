@@ -2,10 +2,10 @@
 // the three-plane tile driver, in megapixels per second, beside a plain memcpy of the destination's
 // bytes. Prints the best of a few runs. Whether the SSE2 kernels take the whole tiles depends on
 // the build (kernel slots) and the processor.
-#include "storage/ApplyProcessing.h"
-#include "storage/CpuLevel.h"
-#include "storage/DataChannel.h"
-#include "storage/DataProcessing3.h"
+#include "storage/functors/ApplyProcessing.h"
+#include "storage/core/CpuLevel.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/functors/DataProcessing3.h"
 
 #include "BenchTiming.h"
 

@@ -1,11 +1,11 @@
 // Plane operations on a 6000 x 4000 8-bit RGB plane: bicubic scaling to half size, building every
 // level of a display pyramid and a Gaussian blur at sigma 2 and 20. Prints the best of a few runs in
 // megapixels (of the source plane) per second.
-#include "storage/DataPyramid.h"
-#include "storage/ElementTraits.h"
-#include "storage/GaussianBlur.h"
-#include "storage/PixelPlane.h"
-#include "storage/Scaling.h"
+#include "storage/image/DataPyramid.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/ops/GaussianBlur.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/ops/Scaling.h"
 
 #include <algorithm>
 #include <chrono>

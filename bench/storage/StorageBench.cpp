@@ -1,6 +1,6 @@
 // Channel fill, copy and conversion over a 6000 x 4000 channel, each beside a plain memcpy of the
 // same number of bytes. Prints the best of a few runs and the ratio to memcpy.
-#include "storage/DataChannel.h"
+#include "storage/tiles/DataChannel.h"
 
 #include "BenchTiming.h"
 

@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "storage/simd/SimdKernels.h"
+#include "storage/functors/simd/SimdKernels.h"
 #include "tests/storage/simd/SimdReference.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "cmm/CmmHooks.h"
 #include "cmm/cManagerCMM_Profile.h"
 #include "cmm/sCurve.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 #include "view/D3D.h"
 #include "view/GPUWidget.h"
 #include "view/cTextureGrid.h"

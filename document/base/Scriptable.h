@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/RefCounted.h"
+#include "storage/core/RefCounted.h"
 
 #include <QLoggingCategory>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "gui/QorvaMessageBox.h"
 #include "gui/StyleFactory.h"
 #include "gui/StyleIcons.h"
-#include "storage/ProgressData.h"
+#include "storage/core/ProgressData.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

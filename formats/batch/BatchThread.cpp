@@ -3,7 +3,7 @@
 #include "app/Product.h"
 #include "formats/FileFormatManager.h"
 #include "formats/FileSaveOptions.h"
-#include "storage/CrashReporter.h"
+#include "storage/core/CrashReporter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

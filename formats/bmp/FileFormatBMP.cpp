@@ -1,9 +1,10 @@
 #include "formats/bmp/FileFormatBMP.h"
 
 #include "formats/FileSaveOptions.h"
+#include "formats/RowBand.h"
 #include "formats/RowDecoder.h"
 #include "formats/bmp/BmpCodecs.h"
-#include "storage/QImageConversion.h"
+#include "storage/image/QImageConversion.h"
 
 #include <QIODevice>
 
@@ -165,7 +166,7 @@ void BmpFileStruct::decode(PixelPlane& plane, int f, PixelPlane* preview, int t,
     const bool rgb = colorModel == 2;
     const int bits = biBitCount;
     if (bits <= 8) {
-        job.rowMask = rgb ? RGBLayout : GrayLayout;
+        job.format = rgb ? byteFormat({ChannelRed, ChannelGreen, ChannelBlue}) : byteFormat({ChannelGray});
         job.convert = [this, rgb, bits](const unsigned char* in, unsigned char* out, qint64 count, qint64 step) {
             const int c = rgb ? 3 : 1;
             for (qint64 x = 0; x < count; ++x) {
@@ -190,27 +191,10 @@ void BmpFileStruct::decode(PixelPlane& plane, int f, PixelPlane* preview, int t,
                 }
             }
         };
-    } else if (bits == 24) {
-        job.rowMask = RGBLayout;
-        job.convert = [](const unsigned char* in, unsigned char* out, qint64 count, qint64 step) {
-            for (qint64 x = 0; x < count; ++x) {
-                const unsigned char* p = in + 3 * x * step;
-                out[3 * x] = p[2];
-                out[3 * x + 1] = p[1];
-                out[3 * x + 2] = p[0];
-            }
-        };
     } else {
-        job.rowMask = RGBLayout | AlphaBit;
-        job.convert = [](const unsigned char* in, unsigned char* out, qint64 count, qint64 step) {
-            for (qint64 x = 0; x < count; ++x) {
-                const unsigned char* p = in + 4 * x * step;
-                out[4 * x] = p[2];
-                out[4 * x + 1] = p[1];
-                out[4 * x + 2] = p[0];
-                out[4 * x + 3] = p[3];
-            }
-        };
+        // 24 and 32-bit pixels (or the bit-field codecs' output) are blue, green, red (, alpha).
+        job.format = bits == 24 ? byteFormat({ChannelBlue, ChannelGreen, ChannelRed})
+                                : byteFormat({ChannelBlue, ChannelGreen, ChannelRed, ChannelAlpha});
     }
     if (!Seek(bfOffBits))
         throwFileFormatError("Seek error!");
@@ -439,31 +423,34 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, ProgressData* progress)
         // Pixels in file order: grey; blue, green, red; blue, green, red, alpha. A grey plane written
         // with 32 bits puts its grey into all three colour bytes.
         const int c = bits / 8;
-        const bool alpha = bits == 32;
-        const PixelFormat format((bits == 8 ? GrayLayout : colours) | (alpha ? AlphaBit : 0u), -1);
-        const int sc = format.count;
-        std::vector<unsigned char> pixels(size_t(plane.width) * size_t(sc));
+        const bool widen = grey && bits != 8;
+        const PixelFormat format = bits == 8 ? byteFormat({ChannelGray})
+                                   : widen   ? byteFormat({ChannelGray, ChannelAlpha})
+                                   : bits == 24 ? byteFormat({ChannelBlue, ChannelGreen, ChannelRed})
+                                                : byteFormat({ChannelBlue, ChannelGreen, ChannelRed, ChannelAlpha});
+        RowBand rows(const_cast<PixelPlane&>(plane), format, false); // reads only
         const qint64 dataBytes = qint64(c) * plane.width;
         qint64 written = 0;
         ProgressStage stage(progress, plane.height);
         for (int k = 0; k < plane.height; ++k) {
             const int y = o->flipped ? k : plane.height - 1 - k;
-            plane.getData(planeRow(plane.width, y), pixels.data(), unsigned(pixels.size()), format);
-            for (qint64 x = 0; x < plane.width; ++x) {
-                const unsigned char* in = pixels.data() + x * sc;
-                unsigned char* out = row.data() + x * c;
-                if (c == 1) {
-                    out[0] = in[0];
-                    continue;
+            const unsigned char* pixels = rows.row(y);
+            // Rows that need no padding go out straight from the band (run-length rows take the
+            // pixels alone).
+            const unsigned char* out = pixels;
+            if (widen) {
+                for (qint64 x = 0; x < plane.width; ++x) {
+                    unsigned char* o = row.data() + x * c;
+                    o[0] = o[1] = o[2] = pixels[2 * x];
+                    if (c == 4)
+                        o[3] = pixels[2 * x + 1];
                 }
-                out[0] = grey ? in[0] : in[2];
-                out[1] = grey ? in[0] : in[1];
-                out[2] = in[0];
-                if (alpha)
-                    out[3] = in[sc - 1];
+                out = row.data();
+            } else if (dataBytes != stride && !compress) {
+                std::memcpy(row.data(), pixels, size_t(dataBytes));
+                out = row.data();
             }
-            std::fill(row.begin() + dataBytes, row.end(), 0);
-            written += compress ? bmp.WriteBytes(row.data(), int(plane.width)) : bmp.WriteBytes(row.data(), int(stride));
+            written += compress ? bmp.WriteBytes(out, int(plane.width)) : bmp.WriteBytes(out, int(stride));
             stage.step();
         }
         bmp.bfSize = quint32(bmp.bfOffBits + written);

@@ -4,7 +4,7 @@
 #include "formats/FileSaveOptions.h"
 #include "formats/StreamFormat.h"
 #include "formats/jpeg/JpegFileStruct.h"
-#include "storage/QImageConversion.h"
+#include "storage/image/QImageConversion.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "formats/Orientation.h"
 #include "formats/TagWriter.h"
 #include "formats/TagsFileStruct.h"
-#include "storage/QImageConversion.h"
+#include "storage/image/QImageConversion.h"
 
 #include <QBuffer>
 #include <QIODevice>

@@ -4,11 +4,10 @@
 #include "formats/FileSaveOptions.h"
 #include "formats/StreamFormat.h"
 #include "formats/png/PngFileStruct.h"
-#include "storage/QImageConversion.h"
+#include "storage/image/QImageConversion.h"
 
 #include <QIODevice>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -154,7 +153,9 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, ProgressData* progress)
         png.compressionMethod = 0;
         png.filterMethod = 0;
         png.interlaceMethod = o->interlaced ? 1 : 0;
-        png.samplesPerPixel = quint8(std::popcount(layout));
+        // The samples the rows carry: the colour channels, and alpha when it is kept (filled
+        // opaque should the plane have none).
+        png.samplesPerPixel = quint8((model == 2 ? 3 : 1) + (alphaKept ? 1 : 0));
         png.modificationTime = QDateTime::currentDateTime();
         png.WriteHeader();
         png.WriteTime();

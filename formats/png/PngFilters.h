@@ -7,16 +7,16 @@
 
 namespace Qorva::Document::FileFormat {
 
-// The Paeth predictor of left a, up b and upper-left c.
+// The Paeth predictor of left a, up b and upper-left c: with p = a + b - c, the one of a, b, c
+// nearest to p, ties to a, then b. Written as two selects: pa = |p - a| = |b - c| and so on.
 inline unsigned char paethPredictor(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return (unsigned char)a;
-    return (unsigned char)(pb <= pc ? b : c);
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int nearer = pa <= pb ? a : b;
+    const int distance = pa <= pb ? pa : pb;
+    return (unsigned char)(pc < distance ? c : nearer);
 }
 
 // Filters row (n bytes) into out[0] ... out[4]; without a prior row only None and Sub are made.
@@ -54,10 +54,12 @@ inline void applyPngFilters(const unsigned char* row, const unsigned char* prior
 
 // Reverses filter type on data (n bytes) into row, which holds the previous reconstructed row of
 // the same image or pass (all zero before the first); scratch holds n bytes for the Paeth filter.
-// Unknown types are taken as None.
-inline void reversePngFilter(int type, const unsigned char* data, unsigned char* row, unsigned char* scratch, size_t n,
-                             size_t d)
+// Unknown types are taken as None. D is the distance when it is known at compile time (0: use d).
+template <size_t D>
+inline void reversePngFilterAt(int type, const unsigned char* data, unsigned char* row, unsigned char* scratch, size_t n,
+                               size_t distance)
 {
+    const size_t d = D ? D : distance;
     const size_t head = d < n ? d : n;
     switch (type) {
     case 1:
@@ -89,6 +91,20 @@ inline void reversePngFilter(int type, const unsigned char* data, unsigned char*
         for (size_t i = 0; i < n; ++i)
             row[i] = data[i];
         break;
+    }
+}
+
+inline void reversePngFilter(int type, const unsigned char* data, unsigned char* row, unsigned char* scratch, size_t n,
+                             size_t d)
+{
+    switch (d) {
+    case 1: reversePngFilterAt<1>(type, data, row, scratch, n, d); break;
+    case 2: reversePngFilterAt<2>(type, data, row, scratch, n, d); break;
+    case 3: reversePngFilterAt<3>(type, data, row, scratch, n, d); break;
+    case 4: reversePngFilterAt<4>(type, data, row, scratch, n, d); break;
+    case 6: reversePngFilterAt<6>(type, data, row, scratch, n, d); break;
+    case 8: reversePngFilterAt<8>(type, data, row, scratch, n, d); break;
+    default: reversePngFilterAt<0>(type, data, row, scratch, n, d); break;
     }
 }
 

@@ -2,12 +2,14 @@
 // transparency keys, Adam7 placement and reduced planes, and the rows handed to the writer.
 #include "formats/png/PngFileStruct.h"
 
+#include "formats/RowBand.h"
 #include "formats/StreamFormat.h"
 #include "formats/png/PngFilters.h"
 #include "formats/png/PngZipCodec.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <cstring>
+#include <optional>
 
 namespace Qorva::Document::FileFormat {
 
@@ -133,10 +135,17 @@ bool PngFileStruct::ReadRow(unsigned char* row, qint64 n)
         return false;
     if (qint64(priorRowCopy.size()) < n)
         priorRowCopy.resize(size_t(n));
-    reversePngFilter(rowBuffer[0], rowBuffer.data() + 1, row, priorRowCopy.data(), size_t(n), samplesPerPixel);
-    if (cgbi)
+    // CgBI rows are filtered in their stored blue-green-red-alpha order: the previous row goes back
+    // to that order for the filter and the result comes out as red-green-blue-alpha.
+    const auto swapRedBlue = [&] {
         for (qint64 k = 0; 4 * k + 2 < n; ++k)
             std::swap(row[4 * k], row[4 * k + 2]);
+    };
+    if (cgbi)
+        swapRedBlue();
+    reversePngFilter(rowBuffer[0], rowBuffer.data() + 1, row, priorRowCopy.data(), size_t(n), samplesPerPixel);
+    if (cgbi)
+        swapRedBlue();
     return true;
 }
 
@@ -178,6 +187,8 @@ void PngFileStruct::decode(PixelPlane& plane, int f, PixelPlane* preview, int t,
     const PixelFormat format = plane.pixelFormat(rowMask);
     const int c = dec.c;
     const bool wide = bitDepth == 16;
+    // Whole samples stored as the plane takes them: the filtered row is the plane row.
+    const bool plainSamples = dec.mode == PngRowDecoder::Plain && bitDepth >= 8 && c == samplesPerPixel;
 
     std::vector<E> buffer(size_t(plane.width) * size_t(c));
     std::vector<E> previewBuffer(preview ? size_t(preview->width) * size_t(c) : 0);
@@ -192,19 +203,30 @@ void PngFileStruct::decode(PixelPlane& plane, int f, PixelPlane* preview, int t,
 
     ProgressStage stage(progress, plane.height);
     if (!interlaceMethod) {
+        RowBand rows(plane, format, true);
+        std::optional<RowBand> previewRows;
+        if (preview)
+            previewRows.emplace(*preview, format, true);
         const qint64 lastRow = preview ? qint64(height) - 1 : (reduced(height, f) - 1) * f;
         for (qint64 y = 0; y <= lastRow; ++y) {
             readRow(width); // a row that cannot be read keeps its previous content
             if (y % f)
                 continue;
-            for (qint64 x = 0; x < plane.width; ++x)
-                dec.pixel(filtered.data(), x * f, buffer.data() + x * c);
-            plane.setData(planeRow(plane.width, int(y / f)), buffer.data(), rowBytes, format);
+            E* out = reinterpret_cast<E*>(rows.row(int(y / f)));
+            if (plainSamples && f == 1) {
+                std::memcpy(out, filtered.data(), size_t(plane.width) * size_t(c) * sizeof(E));
+            } else if (plainSamples) {
+                const E* in = reinterpret_cast<const E*>(filtered.data());
+                for (qint64 x = 0; x < plane.width; ++x)
+                    std::memcpy(out + x * c, in + x * f * c, sizeof(E) * size_t(c));
+            } else {
+                for (qint64 x = 0; x < plane.width; ++x)
+                    dec.pixel(filtered.data(), x * f, out + x * c);
+            }
             if (preview && y % t == 0) {
+                E* small = reinterpret_cast<E*>(previewRows->row(int(y / t)));
                 for (qint64 x = 0; x < preview->width; ++x)
-                    std::memcpy(previewBuffer.data() + x * c, buffer.data() + x * t * c, sizeof(E) * size_t(c));
-                preview->setData(planeRow(preview->width, int(y / t)), previewBuffer.data(), previewRowBytes,
-                                 format);
+                    std::memcpy(small + x * c, out + x * t * c, sizeof(E) * size_t(c));
             }
             stage.step();
         }
@@ -294,8 +316,7 @@ void PngFileStruct::writeRows(const PixelPlane& plane, bool alphaKept, int level
     const unsigned layout = (colorModel == 2 ? RGBLayout : GrayLayout) | (alphaKept ? AlphaBit : 0);
     const PixelFormat format(layout, ElementTraits<E>::code);
     const int c = format.count;
-    std::vector<E> row(size_t(plane.width) * size_t(c));
-    const unsigned rowBytes = unsigned(row.size() * sizeof(E));
+    const qint64 values = qint64(plane.width) * c;
     const auto put = [&](const E* data, qint64 values) {
         if constexpr (sizeof(E) == 2)
             WriteU16s(data, int(values));
@@ -303,25 +324,23 @@ void PngFileStruct::writeRows(const PixelPlane& plane, bool alphaKept, int level
             WriteBytes(data, int(values));
     };
     ProgressStage stage(progress, plane.height);
+    RowBand band(const_cast<PixelPlane&>(plane), format, false); // reads only
     if (!interlaceMethod) {
         for (int y = 0; y < plane.height; ++y) {
-            plane.getData(planeRow(plane.width, y), row.data(), rowBytes, format);
-            put(row.data(), qint64(row.size()));
+            put(reinterpret_cast<const E*>(band.row(y)), values);
             stage.step();
         }
     } else {
-        std::vector<E> packed(row.size());
+        std::vector<E> packed(static_cast<size_t>(values));
         for (const Pass& pass : kPasses) {
             const qint64 columns = passCount(plane.width, pass.xs, pass.dx);
             const qint64 rows = passCount(plane.height, pass.ys, pass.dy);
             if (columns == 0 || rows == 0)
                 continue;
             for (qint64 r = 0; r < rows; ++r) {
-                const int y = int(pass.ys + r * pass.dy);
-                plane.getData(planeRow(plane.width, y), row.data(), rowBytes, format);
+                const E* full = reinterpret_cast<const E*>(band.row(int(pass.ys + r * pass.dy)));
                 for (qint64 j = 0; j < columns; ++j)
-                    std::memcpy(packed.data() + j * c, row.data() + (pass.xs + j * pass.dx) * c,
-                                sizeof(E) * size_t(c));
+                    std::memcpy(packed.data() + j * c, full + (pass.xs + j * pass.dx) * c, sizeof(E) * size_t(c));
                 put(packed.data(), columns * c);
                 stage.step();
             }

@@ -8,7 +8,7 @@
 // the array's "size" key never drives a loop: only the elements present in the file are visited.
 #include "app/SettingsGroup.h"
 #include "app/SettingsXML.h"
-#include "storage/RefCounted.h"
+#include "storage/core/RefCounted.h"
 
 #include <QObject>
 #include <QRecursiveMutex>

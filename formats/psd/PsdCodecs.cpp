@@ -30,6 +30,25 @@ const void* orderedCopy(BaseReadWrite* stream, const void* data, int count, std:
     return scratch.data();
 }
 
+// Each element minus the one before it (the first minus 0), into out.
+template <typename T>
+void differences(const T* in, int count, T* out)
+{
+    T previous = 0;
+    for (int i = 0; i < count; ++i) {
+        out[i] = T(in[i] - previous);
+        previous = in[i];
+    }
+}
+
+// The running sum of the elements, in place: the inverse of differences().
+template <typename T>
+void runningSum(T* p, int count)
+{
+    for (int i = 1; i < count; ++i)
+        p[i] = T(p[i] + p[i - 1]);
+}
+
 } // namespace
 
 // PackBits.
@@ -130,25 +149,17 @@ int ZipCodec::WriteFloats(const float* data, int count)
 
 int ZipPredCodec::WriteBytes(const void* data, int count)
 {
-    const auto* in = static_cast<const quint8*>(data);
     count = std::max(count, 0);
     byteScratch.resize(size_t(count));
-    quint8 previous = 0;
-    for (int i = 0; i < count; ++i) {
-        byteScratch[size_t(i)] = quint8(in[i] - previous);
-        previous = in[i];
-    }
+    differences(static_cast<const quint8*>(data), count, byteScratch.data());
     return deflateBytes(byteScratch.data(), count);
 }
 
 int ZipPredCodec::ReadBytes(void* buffer, int count)
 {
     const int got = inflateBytes(buffer, count);
-    if (got > 1 && count != 1) {
-        auto* p = static_cast<quint8*>(buffer);
-        for (int i = 1; i < got; ++i)
-            p[i] = quint8(p[i] + p[i - 1]);
-    }
+    if (got > 1 && count != 1)
+        runningSum(static_cast<quint8*>(buffer), got);
     return got;
 }
 
@@ -156,11 +167,7 @@ int ZipPredCodec::WriteU16s(const quint16* data, int count)
 {
     count = clampCount(count, 2);
     u16Scratch.resize(size_t(count));
-    quint16 previous = 0;
-    for (int i = 0; i < count; ++i) {
-        u16Scratch[size_t(i)] = quint16(data[i] - previous);
-        previous = data[i];
-    }
+    differences(data, count, u16Scratch.data());
     if (!stream->IsLittleEndian())
         reverseElements(u16Scratch.data(), count, 2);
     return deflateBytes(u16Scratch.data(), count * 2);
@@ -170,8 +177,7 @@ int ZipPredCodec::ReadU16s(quint16* buffer, int count)
 {
     const int n = readElements(buffer, count, 2);
     if (n >= 2 && count != 1)
-        for (int i = 1; i < n; ++i)
-            buffer[i] = quint16(buffer[i] + buffer[i - 1]);
+        runningSum(buffer, n);
     return n;
 }
 

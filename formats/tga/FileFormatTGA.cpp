@@ -1,9 +1,10 @@
 #include "formats/tga/FileFormatTGA.h"
 
 #include "formats/FileSaveOptions.h"
+#include "formats/RowBand.h"
 #include "formats/RowDecoder.h"
 #include "formats/tga/TgaRleCodec.h"
-#include "storage/QImageConversion.h"
+#include "storage/image/QImageConversion.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -160,12 +161,17 @@ void TgaFileStruct::decode(PixelPlane& plane, int f, PixelPlane* preview, int t,
         }
         return got;
     };
-    if (grey) {
-        job.rowMask = GrayLayout | (alphaFromFile ? AlphaBit : 0u);
-    } else {
-        job.rowMask = RGBLayout | (alphaFromFile ? AlphaBit : 0u);
+    switch (kind) {
+    case Mapped: job.format = byteFormat({ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha}); break;
+    case True32: job.format = byteFormat({ChannelBlue, ChannelGreen, ChannelRed, ChannelAlpha}); break;
+    case True24: job.format = byteFormat({ChannelBlue, ChannelGreen, ChannelRed}); break;
+    case True16: job.format = byteFormat({ChannelRed, ChannelGreen, ChannelBlue}); break;
+    case Grey16: job.format = byteFormat({ChannelGray, ChannelAlpha}); break; // low byte grey, high alpha
+    case Grey8: job.format = byteFormat({ChannelGray}); break;
     }
-    job.convert = [this, kind](const unsigned char* in, unsigned char* out, qint64 count, qint64 step) {
+    // Only mapped and packed pixels need converting; the others are stored as the row format.
+    if (kind == Mapped || kind == True16)
+        job.convert = [this, kind](const unsigned char* in, unsigned char* out, qint64 count, qint64 step) {
         for (qint64 x = 0; x < count; ++x) {
             const qint64 s = x * step;
             switch (kind) {
@@ -176,17 +182,6 @@ void TgaFileStruct::decode(PixelPlane& plane, int f, PixelPlane* preview, int t,
                 std::memcpy(out + 4 * x, &e, 4);
                 break;
             }
-            case True32:
-                out[4 * x] = in[4 * s + 2];
-                out[4 * x + 1] = in[4 * s + 1];
-                out[4 * x + 2] = in[4 * s];
-                out[4 * x + 3] = in[4 * s + 3];
-                break;
-            case True24:
-                out[3 * x] = in[3 * s + 2];
-                out[3 * x + 1] = in[3 * s + 1];
-                out[3 * x + 2] = in[3 * s];
-                break;
             case True16: {
                 quint16 v;
                 std::memcpy(&v, in + 2 * s, 2);
@@ -195,14 +190,7 @@ void TgaFileStruct::decode(PixelPlane& plane, int f, PixelPlane* preview, int t,
                 out[3 * x + 2] = (unsigned char)widen5(v & 31);
                 break;
             }
-            case Grey16: {
-                quint16 v;
-                std::memcpy(&v, in + 2 * s, 2);
-                out[2 * x] = (unsigned char)(v & 0xFF);
-                out[2 * x + 1] = (unsigned char)(v >> 8);
-                break;
-            }
-            case Grey8: out[x] = in[s]; break;
+            default: break;
             }
         }
     };
@@ -255,38 +243,31 @@ void TgaFileStruct::WriteImage(const PixelPlane& plane, bool alpha, bool compres
     const bool grey = colorModel == 1;
     if (compress)
         SetCodec(std::make_shared<Codecs::TgaRleCodec>(this, pixelDepth));
-    const PixelFormat format((grey ? GrayLayout : RGBLayout) | (alpha ? AlphaBit : 0u), -1);
-    const int sc = format.count;
-    std::vector<unsigned char> pixels(size_t(plane.width) * size_t(sc));
+    const bool pack = !grey && packed && !alpha;
+    // Rows in file order: grey (, alpha); blue, green, red (, alpha); packed from red, green, blue.
+    const PixelFormat format = grey    ? (alpha ? byteFormat({ChannelGray, ChannelAlpha}) : byteFormat({ChannelGray}))
+                               : pack  ? byteFormat({ChannelRed, ChannelGreen, ChannelBlue})
+                               : alpha ? byteFormat({ChannelBlue, ChannelGreen, ChannelRed, ChannelAlpha})
+                                       : byteFormat({ChannelBlue, ChannelGreen, ChannelRed});
+    RowBand rows(const_cast<PixelPlane&>(plane), format, false); // reads only
     const int bytes = (pixelDepth + 7) / 8;
-    std::vector<unsigned char> row(size_t(plane.width) * size_t(bytes));
-    const bool words = bytes == 2;
+    std::vector<quint16> packedRow(pack ? size_t(plane.width) : 0);
     ProgressStage stage(progress, plane.height);
     for (int k = 0; k < plane.height; ++k) {
         const int y = flipped ? k : plane.height - 1 - k;
-        plane.getData(planeRow(plane.width, y), pixels.data(), unsigned(pixels.size()), format);
-        for (qint64 x = 0; x < plane.width; ++x) {
-            const unsigned char* in = pixels.data() + x * sc;
-            unsigned char* out = row.data() + x * bytes;
-            if (grey) {
-                out[0] = in[0];
-                if (alpha)
-                    out[1] = in[1];
-            } else if (packed && !alpha) {
-                const quint16 v = quint16(((in[0] >> 3) << 10) | ((in[1] >> 3) << 5) | (in[2] >> 3));
-                std::memcpy(out, &v, 2);
-            } else {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                if (alpha)
-                    out[3] = in[3];
+        const unsigned char* pixels = rows.row(y);
+        if (pack) {
+            for (qint64 x = 0; x < plane.width; ++x) {
+                const unsigned char* in = pixels + 3 * x;
+                packedRow[size_t(x)] = quint16(((in[0] >> 3) << 10) | ((in[1] >> 3) << 5) | (in[2] >> 3));
             }
+            WriteU16s(packedRow.data(), plane.width);
+        } else if (bytes == 2) {
+            // Grey then alpha, as little-endian 16-bit values.
+            WriteU16s(reinterpret_cast<const quint16*>(pixels), plane.width);
+        } else {
+            WriteBytes(pixels, plane.width * bytes);
         }
-        if (words)
-            WriteU16s(reinterpret_cast<const quint16*>(row.data()), plane.width);
-        else
-            WriteBytes(row.data(), int(row.size()));
         stage.step();
     }
     // The footer: extension and developer area offsets, then the signature with its zero byte.

@@ -240,8 +240,15 @@ void TiffJpegCodec::Begin()
     sawJfif = sawAdobe = rgbIds = cmykIds = false;
     {
         BigEndianScope order(stream);
-        if (stream->ReadU16() != kSOI) {
-            stream->Skip(-2);
+        // A strip too short for a marker carries no header either.
+        const qint64 start = stream->Pos();
+        quint16 first = 0;
+        try {
+            first = stream->ReadU16();
+        } catch (const FileFormatError&) {
+        }
+        if (first != kSOI) {
+            stream->Seek(start);
         } else {
             for (;;) {
                 const quint16 marker = stream->ReadU16();
@@ -473,28 +480,7 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
         std::fill(out, out + 64, rowsUsed ? flat : 0.0f);
         return;
     }
-    float tmp[64];
-    for (int r = 0; r < rowsUsed; ++r) {
-        float acc[8] = {};
-        for (int k = 0; k < 8; ++k) {
-            const float fk = f[r * 8 + k];
-            if (fk == 0)
-                continue;
-            const auto& row = kDctTransposed[size_t(k)];
-            for (int n = 0; n < 8; ++n)
-                acc[n] += fk * row[size_t(n)];
-        }
-        std::memcpy(tmp + r * 8, acc, sizeof acc);
-    }
-    for (int m = 0; m < 8; ++m) {
-        float acc[8] = {};
-        for (int k = 0; k < rowsUsed; ++k) {
-            const float tmk = t[size_t(m)][size_t(k)];
-            for (int n = 0; n < 8; ++n)
-                acc[n] += tmk * tmp[k * 8 + n];
-        }
-        std::memcpy(out + m * 8, acc, sizeof acc);
-    }
+    Detail::inverseDct8x8_sse2(f, rowsUsed, kDctTransposed[0].data(), t[0].data(), out);
 }
 
 void TiffJpegCodec::decodeMcu()
@@ -677,6 +663,29 @@ int TiffJpegCodec::ReadBytes(void* buffer, int count)
 } // namespace Qorva::Document::FileFormat::Codecs
 
 namespace Qorva::Document::FileFormat::Detail {
+
+void inverseDct8x8(const float* f, int rowsUsed, const float* tt, const float* t, float* out)
+{
+    float tmp[64];
+    for (int r = 0; r < rowsUsed; ++r) {
+        float acc[8] = {};
+        for (int k = 0; k < 8; ++k) {
+            const float fk = f[r * 8 + k];
+            if (fk == 0)
+                continue;
+            for (int n = 0; n < 8; ++n)
+                acc[n] += fk * tt[k * 8 + n];
+        }
+        std::memcpy(tmp + r * 8, acc, sizeof acc);
+    }
+    for (int m = 0; m < 8; ++m) {
+        float acc[8] = {};
+        for (int k = 0; k < rowsUsed; ++k)
+            for (int n = 0; n < 8; ++n)
+                acc[n] += t[m * 8 + k] * tmp[k * 8 + n];
+        std::memcpy(out + m * 8, acc, sizeof acc);
+    }
+}
 
 void yccToRgb8(const float* y, const float* cb, const float* cr, int n, float centre, quint8* rgb)
 {

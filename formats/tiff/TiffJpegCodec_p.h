@@ -11,4 +11,11 @@ namespace Qorva::Document::FileFormat::Detail {
 void yccToRgb8(const float* y, const float* cb, const float* cr, int n, float centre, quint8* rgb);
 void yccToRgb8_sse2(const float* y, const float* cb, const float* cr, int n, float centre, quint8* rgb);
 
+// The inverse transform of one block: rows of the dequantised coefficients f (natural order) with
+// the transposed matrix tt (tt[k][n] = T[n][k]), then columns with T, rows and columns of 8 floats.
+// Terms of zero coefficients and the rows at and below rowsUsed (all zero) are left out, which
+// changes no sum. The SSE2 kernel keeps the scalar loop's order of operations and its results.
+void inverseDct8x8(const float* f, int rowsUsed, const float* tt, const float* t, float* out);
+void inverseDct8x8_sse2(const float* f, int rowsUsed, const float* tt, const float* t, float* out);
+
 } // namespace Qorva::Document::FileFormat::Detail

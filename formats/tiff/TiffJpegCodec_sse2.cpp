@@ -47,4 +47,32 @@ void yccToRgb8_sse2(const float* y, const float* cb, const float* cr, int n, flo
         yccToRgb8(y + i, cb + i, cr + i, n - i, centre, rgb + 3 * i);
 }
 
+void inverseDct8x8_sse2(const float* f, int rowsUsed, const float* tt, const float* t, float* out)
+{
+    __m128 tmp[8][2];
+    for (int r = 0; r < rowsUsed; ++r) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        for (int k = 0; k < 8; ++k) {
+            const float fk = f[r * 8 + k];
+            if (fk == 0)
+                continue;
+            const __m128 v = _mm_set1_ps(fk);
+            lo = _mm_add_ps(lo, _mm_mul_ps(v, _mm_loadu_ps(tt + k * 8)));
+            hi = _mm_add_ps(hi, _mm_mul_ps(v, _mm_loadu_ps(tt + k * 8 + 4)));
+        }
+        tmp[r][0] = lo;
+        tmp[r][1] = hi;
+    }
+    for (int m = 0; m < 8; ++m) {
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        for (int k = 0; k < rowsUsed; ++k) {
+            const __m128 v = _mm_set1_ps(t[m * 8 + k]);
+            lo = _mm_add_ps(lo, _mm_mul_ps(v, tmp[k][0]));
+            hi = _mm_add_ps(hi, _mm_mul_ps(v, tmp[k][1]));
+        }
+        _mm_storeu_ps(out + m * 8, lo);
+        _mm_storeu_ps(out + m * 8 + 4, hi);
+    }
+}
+
 } // namespace Qorva::Document::FileFormat::Detail

@@ -14,7 +14,7 @@ namespace Qorva::Document::FileFormat::Codecs {
 
 namespace {
 
-// ITU-T T.81 Annex K: quantisation tables (natural order) and Huffman table specifications.
+// ITU-T T.81 Annex K: quantisation tables (natural order) and Huffman code tables (counts, then symbols).
 constexpr quint8 kLumaQuant[64] = {
     16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,  14, 13, 16, 24, 40,  57,
     69, 56, 14, 17, 22,  29,  51,  87,  80, 62, 18, 22, 37,  56,  68,  109, 103, 77, 24, 35, 55, 64,
@@ -26,18 +26,18 @@ constexpr quint8 kChromaQuant[64] = {
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
 };
 
-struct HuffmanSpec
+struct HuffmanCodeTable
 {
     quint8 counts[16];
     quint8 symbols[162];
     int symbolCount;
 };
 
-constexpr HuffmanSpec kDcLuma = {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+constexpr HuffmanCodeTable kDcLuma = {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 12};
-constexpr HuffmanSpec kDcChroma = {{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
+constexpr HuffmanCodeTable kDcChroma = {{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
                                    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 12};
-constexpr HuffmanSpec kAcLuma = {
+constexpr HuffmanCodeTable kAcLuma = {
     {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},
     {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07, 0x22, 0x71,
      0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52, 0xd1, 0xf0, 0x24, 0x33, 0x62, 0x72,
@@ -49,7 +49,7 @@ constexpr HuffmanSpec kAcLuma = {
      0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2,
      0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa},
     162};
-constexpr HuffmanSpec kAcChroma = {
+constexpr HuffmanCodeTable kAcChroma = {
     {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
     {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61, 0x71, 0x13, 0x22,
      0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33, 0x52, 0xf0, 0x15, 0x62, 0x72, 0xd1,
@@ -69,16 +69,16 @@ constexpr HuffmanSpec kAcChroma = {
 }
 
 // T.81 Annex C: code lengths from the counts, codes in increasing order.
-void buildEncodeTable(const HuffmanSpec& spec, bool dc, TiffJpegCodec::HuffmanEncodeTable& table)
+void buildEncodeTable(const HuffmanCodeTable& source, bool dc, TiffJpegCodec::HuffmanEncodeTable& table)
 {
     table = {};
     quint32 code = 0;
     int k = 0;
     for (int length = 1; length <= 16; ++length) {
-        for (int i = 0; i < spec.counts[length - 1]; ++i) {
-            if (k >= spec.symbolCount || code >= (1u << length))
+        for (int i = 0; i < source.counts[length - 1]; ++i) {
+            if (k >= source.symbolCount || code >= (1u << length))
                 fail("Bad huff table");
-            const int symbol = spec.symbols[k++];
+            const int symbol = source.symbols[k++];
             if ((dc && symbol > 15) || table.length[symbol] != 0)
                 fail("Bad huff table");
             table.code[symbol] = code++;
@@ -159,12 +159,12 @@ QByteArray TiffJpegCodec::BuildJpegTables()
                 s.WriteU8(quint8(v));
         }
     }
-    auto dht = [&s](const HuffmanSpec& spec, quint8 classAndNumber) {
+    auto dht = [&s](const HuffmanCodeTable& source, quint8 classAndNumber) {
         s.WriteU16(0xFFC4);
-        s.WriteU16(quint16(2 + 1 + 16 + spec.symbolCount));
+        s.WriteU16(quint16(2 + 1 + 16 + source.symbolCount));
         s.WriteU8(classAndNumber);
-        s.RawWriteBytes(spec.counts, 16);
-        s.RawWriteBytes(spec.symbols, spec.symbolCount);
+        s.RawWriteBytes(source.counts, 16);
+        s.RawWriteBytes(source.symbols, source.symbolCount);
     };
     dht(kDcLuma, 0x00);
     dht(kAcLuma, 0x10);

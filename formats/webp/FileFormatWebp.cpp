@@ -3,7 +3,7 @@
 #include "cmm/cManagerCMM_Profile.h"
 #include "formats/FileSaveOptions.h"
 #include "formats/webp/WebpMetadata.h"
-#include "storage/QImageConversion.h"
+#include "storage/image/QImageConversion.h"
 
 #include <QBuffer>
 #include <QIODevice>

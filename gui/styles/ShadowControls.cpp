@@ -7,7 +7,7 @@
 #include "gui/StyleScale.h"
 #include "gui/styles/ModernShared_p.h"
 #include "gui/styles/ShadowStyle_p.h"
-#include "gui/styles/SoftShadow.h"
+#include "gui/FileOptionsDialog.h"
 
 #include <QComboBox>
 #include <QPainterPath>

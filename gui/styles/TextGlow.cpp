@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Qorva::Style {
 
@@ -29,18 +30,31 @@ QImage textGlow(const QImage& text, int g, QRgb colour, QImage::Format format)
     const int w = source.width(), h = source.height();
     QImage glow(w, h, format);
     glow.fill(0);
-    const auto letter = [&](int x, int y) {
-        return qAlpha(reinterpret_cast<const QRgb*>(source.constScanLine(y))[x]) > kLetterAlpha;
-    };
+    std::vector<unsigned char> letter(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            letter[std::size_t(y) * w + x] = qAlpha(line[x]) > kLetterAlpha;
+    }
+    const int reach = (g + 1) * (g + 1);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (letter(x, y))
+            if (letter[std::size_t(y) * w + x])
                 continue;
-            int best = (g + 1) * (g + 1);
-            for (int yy = std::max(0, y - g); yy <= std::min(h - 1, y + g); ++yy)
-                for (int xx = std::max(0, x - g); xx <= std::min(w - 1, x + g); ++xx)
-                    if (letter(xx, yy))
-                        best = std::min(best, (xx - x) * (xx - x) + (yy - y) * (yy - y));
+            // Rows nearest first: once a row is as far as the best distance, none beyond is nearer.
+            int best = reach;
+            for (int dy = 0; dy <= g && dy * dy < best; ++dy) {
+                for (const int yy : {y - dy, y + dy}) {
+                    if (yy < 0 || yy >= h || (dy == 0 && yy != y))
+                        continue;
+                    const unsigned char* row = &letter[std::size_t(yy) * w];
+                    for (int xx = std::max(0, x - g); xx <= std::min(w - 1, x + g); ++xx)
+                        if (row[xx])
+                            best = std::min(best, (xx - x) * (xx - x) + dy * dy);
+                    if (dy == 0)
+                        break;
+                }
+            }
             const int a = glowAlpha(best, g);
             if (a > 0)
                 glow.setPixel(x, y, qRgba(qRed(colour), qGreen(colour), qBlue(colour), a));

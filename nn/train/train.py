@@ -6,6 +6,11 @@
 Stops after the given wall time (or --steps more steps), writing the checkpoint every few minutes
 and at the end, so that training can span several sessions. Everything random is seeded, and the
 random states travel in the checkpoint.
+
+The saves along the way go to nn/train/checkpoints/running/ (never committed); a run resumes from
+there when it finds a checkpoint, else from the committed one. Only the run that ends a training,
+started with --final, writes nn/train/checkpoints/<model>.pt, the one file to commit, so that the
+history holds one checkpoint per finished training rather than one per run.
 """
 import argparse
 import math
@@ -53,7 +58,13 @@ def learning_rate(step, base, restart=0):
 
 
 def checkpoint_path(model):
+    """The committed checkpoint: written only when a training ends (--final)."""
     return os.path.join(CHECKPOINT_DIR, f"{model}.pt")
+
+
+def running_path(model):
+    """The checkpoint of a training under way: every save along the way, never committed."""
+    return os.path.join(CHECKPOINT_DIR, "running", f"{model}.pt")
 
 
 def save(path, net, opt, step, rng_state, seconds, restart, widths):
@@ -170,6 +181,8 @@ def main():
                     help="weight each sample's loss by its noise level: 1/sigma for L1, 1/sigma^2 for L2, so that "
                          "the high sigmas, whose errors are largest, do not take the network's whole effort")
     ap.add_argument("--save-every", type=float, default=4.0, help="minutes between checkpoints")
+    ap.add_argument("--final", action="store_true",
+                    help="this run ends the training: its last save becomes the committed checkpoint")
     args = ap.parse_args()
 
     torch.set_num_threads(args.threads)
@@ -180,12 +193,13 @@ def main():
     widths = tuple(int(w) for w in args.widths.split(","))
     net = Denoiser(*widths)
     opt = torch.optim.Adam(net.parameters(), lr=args.lr)
-    os.makedirs(CHECKPOINT_DIR, exist_ok=True)
-    path = checkpoint_path(args.model)
+    path = running_path(args.model)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     step, seconds, restart = 0, 0.0, 0
-    if os.path.exists(path):
-        step, seconds, restart = load(path, net, opt, rng, widths)
-        print(f"resumed {path} at step {step} ({seconds / 3600:.2f} h trained)", flush=True)
+    resume = path if os.path.exists(path) else checkpoint_path(args.model)
+    if os.path.exists(resume):
+        step, seconds, restart = load(resume, net, opt, rng, widths)
+        print(f"resumed {resume} at step {step} ({seconds / 3600:.2f} h trained)", flush=True)
     elif args.init_from:
         src = checkpoint_path(args.init_from)
         net.load_state_dict(torch.load(src, map_location="cpu")["net"])
@@ -246,7 +260,14 @@ def main():
         if time.time() - last_save >= args.save_every * 60:
             save(path, net, opt, step, rng_state, seconds + time.time() - start, restart, widths)
             last_save = time.time()
-    save(path, net, opt, step, rng_state, seconds + time.time() - start, restart, widths)
+    if args.final:
+        # The training ends here: the committed checkpoint takes this state, the running one goes.
+        save(checkpoint_path(args.model), net, opt, step, rng_state, seconds + time.time() - start, restart, widths)
+        if os.path.exists(path):
+            os.remove(path)
+        path = checkpoint_path(args.model)
+    else:
+        save(path, net, opt, step, rng_state, seconds + time.time() - start, restart, widths)
     worker.terminate()
     print(f"saved {path} at step {step}", flush=True)
     return 0

@@ -1,5 +1,5 @@
 #include "app/CrashHandler.h"
-#include "storage/CrashReporter.h"
+#include "storage/core/CrashReporter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "app/Logger.h"
 #include "app/ISettings.h"
 #include "app/Product.h"
+#include "storage/core/CpuFeatures.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -268,6 +269,10 @@ TEST(LogFile, Header)
     EXPECT_TRUE(header.contains(" - main\n" + stars + "\nActive Log Rules:\n*=critical\nqt*=info\n" + stars + "\n"));
     EXPECT_TRUE(header.endsWith(stars + "\n"));
     EXPECT_TRUE(Logger::cpuText().contains("Instructions Set:")) << Logger::cpuText().toStdString();
+    // The instruction set named is the processor features object's, the one the kernels choose by.
+    EXPECT_TRUE(Logger::cpuText().endsWith(QStringLiteral("Instructions Set: ")
+                                           + QLatin1String(Qorva::DataStorage::cpuFeatures().widestSetName())))
+        << Logger::cpuText().toStdString();
 }
 
 } // namespace

@@ -121,6 +121,32 @@ TEST(OptionSet, SeparatorsInNamesAndValuesRoundTrip)
     EXPECT_EQ(back.name, set.name);
 }
 
+// Every name and value comes back as it was, including those that hold the older form's marker
+// ";version=1.0;" (which once made the reader take the older form and fail) or the escapes themselves.
+TEST(OptionSet, EveryNameAndValueRoundTrips)
+{
+    const char* const texts[] = {
+        ";version=1.0;", "a;version=1.0;b", "name=x;version=1.0;1=2", ";", ";;", "=", "{", "}", "{}", "{:}", "{{}",
+        "{{}:}", "{;}", "{=}", "x{", "{:", ":}", "", " ", "caf\u00e9 ;{",
+    };
+    for (const char* text : texts) {
+        OptionSet set;
+        set.name = QString::fromUtf8(text);
+        set.setText(1, QString::fromUtf8(text));
+        set.setText(2, "plain");
+        OptionSet back;
+        ASSERT_TRUE(back.fromString(set.toString())) << text << " -> " << set.toString().toStdString();
+        EXPECT_EQ(back.name, set.name) << text;
+        EXPECT_EQ(back.options, set.options) << text;
+        EXPECT_EQ(back.version, "1.1") << text;
+    }
+    // A text of the current form written before ';' was escaped still reads.
+    OptionSet old;
+    ASSERT_TRUE(old.fromString("name{=}a{{}b{;}version{=}1.1{;}5{=}c;d"));
+    EXPECT_EQ(old.name, "a{b");
+    EXPECT_EQ(old.text(5), "c;d");
+}
+
 TEST(OptionSet, Accessors)
 {
     OptionSet set;

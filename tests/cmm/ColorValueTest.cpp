@@ -6,7 +6,7 @@
 #include "cmm/ColorExchange.h"
 #include "cmm/DragAndDropColorExchange.h"
 #include "cmm/cManagerCMM_Profile.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <QApplication>
 #include <QComboBox>

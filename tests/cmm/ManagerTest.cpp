@@ -8,7 +8,7 @@
 #include "cmm/cManagerCMM_XForm.h"
 #include "cmm/sCurve.h"
 #include "cmm/tDefCMMProcessing.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <QBuffer>
 #include <QDir>

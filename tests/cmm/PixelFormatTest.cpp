@@ -1,9 +1,9 @@
 #include "CmmTestSupport.h"
 #include "cmm/ColorFormat.h"
 #include "cmm/ElementKernels.h"
-#include "storage/ElementTraits.h"
-#include "storage/CmmBridge.h"
-#include "storage/PixelFormat.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/core/CmmBridge.h"
+#include "storage/image/PixelFormat.h"
 
 #include <gtest/gtest.h>
 

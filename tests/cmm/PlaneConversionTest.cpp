@@ -4,8 +4,8 @@
 #include "cmm/CMMProcessing.h"
 #include "cmm/CmmHooks.h"
 #include "cmm/cManagerCMM_Profile.h"
-#include "storage/ElementTraits.h"
-#include "storage/PixelPlane.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/PixelPlane.h"
 
 #include <gtest/gtest.h>
 

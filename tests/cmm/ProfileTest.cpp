@@ -468,11 +468,21 @@ TEST(ProfileObject, MalformedProfilesFailWithMessages)
         b.add("A2B0", element("mAB ", ab));
         cases.push_back({ "element offset outside the tag", b.build(), "Invalid LUT element offset" });
     }
+    {
+        IccBuilder b;
+        std::vector<uint16_t> ramp(1024);
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = uint16_t(i * 64);
+        b.add("rTRC", curvElement(ramp).left(12 + 1024)); // the tag, and the data, end halfway through
+        cases.push_back({ "curve past the end of its tag", b.build(), "Corrupted 'MemoryBlock' profile structure" });
+    }
     for (const BadProfile& c : cases) {
         MessageLog log;
         cProfile::ptr_t p = fromBytes(c.bytes);
         EXPECT_FALSE(p) << c.name;
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.message))) << c.name << ": " << log.all().toStdString();
+        // Whatever the reader refused, one message says which profile it was.
+        EXPECT_TRUE(log.contains("'MemoryBlock' profile")) << c.name << ": " << log.all().toStdString();
     }
 }
 

@@ -454,3 +454,32 @@ TEST(Transform, TagChoice)
     toAbstract.Evaluate(mid, a);
     EXPECT_EQ(std::memcmp(a, mid, 6), 0);
 }
+
+// Black point compensation moves the source's black onto the destination's: the deepest ink of the
+// CMYK profile, whose black is well above zero light, lands on Lab's black (L 0) with it, and stays
+// where the plain transform puts it without it. White stays white either way.
+TEST(BlackPoint, CompensationMapsTheSourceBlackOntoTheDestinationBlack)
+{
+    cProfile::ptr_t cmyk = createCMYKProfile();
+    cProfile::ptr_t lab = labD50();
+    ASSERT_TRUE(cmyk);
+    const uint16_t black[16] = { 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF }, paper[16] = {};
+    const double lPerUnit = 100.0 / 0xFF00; // L 100 is 0xFF00, a and b 0 are 0x8000
+    for (int intent : { 0, 1 }) {
+        const cXForm plain(cmyk.get(), 0x80022, lab.get(), 0x4001a, intent, cXForm::NoPrecalc, nullptr, 3);
+        const cXForm compensated(cmyk.get(), 0x80022, lab.get(), 0x4001a, intent,
+            cXForm::NoPrecalc | cXForm::BlackPointCompensation, nullptr, 3);
+        ASSERT_TRUE(plain.isValid() && compensated.isValid()) << intent;
+        uint16_t without[16] = {}, with[16] = {};
+        plain.Evaluate(black, without);
+        compensated.Evaluate(black, with);
+        const double lWithout = without[0] * lPerUnit, lWith = with[0] * lPerUnit;
+        EXPECT_LT(lWith, 1.0) << "intent " << intent << ": the ink black lands on L 0 (within 1)";
+        EXPECT_GT(lWithout, lWith + 3.0) << "intent " << intent << ": without compensation the ink black stays lighter";
+        EXPECT_NEAR(with[1], 0x8000, 0x200) << "intent " << intent << ": a stays neutral";
+        EXPECT_NEAR(with[2], 0x8000, 0x200) << "intent " << intent << ": b stays neutral";
+        plain.Evaluate(paper, without);
+        compensated.Evaluate(paper, with);
+        EXPECT_NEAR(with[0] * lPerUnit, without[0] * lPerUnit, 0.5) << "intent " << intent << ": paper white stays";
+    }
+}

@@ -2,7 +2,8 @@
 #include "filter/DenoiseProcessors.h"
 #include "filter/HushwrightFilter.h"
 #include "filter/NlmKernel.h"
-#include "storage/HardwareThreads.h"
+#include "storage/core/CpuFeatures.h"
+#include "storage/core/HardwareThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -287,4 +288,182 @@ TEST(Denoise, MissingMedianPlanesFailWithoutTouchingMemory)
     PixelPlane out(lcc.pixelFormat(0x7FFFFFFE), lcc.size(), {});
     EXPECT_FALSE(HushwrightFilter::makeDenoise_v10(cache, s_denoiseFilter{}, lcc.bounds(), lcc, out, nullptr));
     EXPECT_FALSE(HushwrightFilter::makeDenoise_v7(cache, s_denoiseFilter{}, lcc.bounds(), lcc, out, nullptr));
+}
+
+namespace {
+
+// The older denoiser's line passes written plainly: exp(-v) quantised to steps of 0.1 and 0 from 9.95
+// on, every pair of samples s apart weighted once by the guide patches around the first sample.
+double quantisedExp(double v)
+{
+    const double t = 10.0 * v;
+    const long j = long(t < 0 ? t - 0.5 : t + 0.5);
+    return j >= 0 && j <= 99 ? std::exp(-0.1 * double(j)) : 0.0;
+}
+
+struct OlderFalloffs
+{
+    double kT;
+    double sw[9];
+};
+
+OlderFalloffs olderFalloffs(int noise, int smooth)
+{
+    const float a = float(noise) / 100.0f * 5.0f + 0.1f;
+    const float b = float(smooth) / 100.0f * 10.0f * 5.0f + 0.1f;
+    OlderFalloffs f{double(0.5f / (b * b)) * 65025.0, {}};
+    for (int d = 0; d <= 8; ++d)
+        f.sw[d] = quantisedExp(double(0.5f / (a * a)) * double(d * d));
+    return f;
+}
+
+std::vector<double> referenceLine(const std::vector<double>& g, const std::vector<double>& v, const OlderFalloffs& f)
+{
+    const int n = int(g.size()), P = std::min(n - 1, 2), S = std::min(n - 1, 8);
+    std::vector<double> Ws(g.size(), 0.0), Vs(g.size(), 0.0);
+    for (int s = 0; s <= S; ++s) {
+        for (int i = 0; i < n; ++i) {
+            double ssd = 0.0;
+            for (int q = i - P; q <= i + P; ++q) {
+                const int at = std::clamp(q, 0, n - 1);
+                const double d = g[at] - g[std::min(at + s, n - 1)];
+                ssd += d * d;
+            }
+            const double w = quantisedExp(f.kT * ssd) * f.sw[s];
+            const int j = std::min(i + s, n - 1);
+            Ws[i] += w;
+            Vs[i] += v[j] * w;
+            Ws[j] += w;
+            Vs[j] += v[i] * w;
+        }
+    }
+    std::vector<double> r(g.size());
+    for (int i = 0; i < n; ++i)
+        r[i] = Vs[i] / Ws[i];
+    return r;
+}
+
+// Rows, then columns of that result, clamped to [0, 1]: what the older denoiser gives before its
+// diagonal pass. The guide is the first median plane (Microdetail 100).
+std::vector<float> referenceSeparable(const Buffers& b, const OlderFalloffs& f)
+{
+    std::vector<double> X(b.src.size());
+    for (int y = 0; y < b.h; ++y) {
+        std::vector<double> g(b.w), v(b.w);
+        for (int x = 0; x < b.w; ++x) {
+            g[x] = b.m1[std::size_t(y) * b.w + x];
+            v[x] = b.src[std::size_t(y) * b.w + x];
+        }
+        const auto r = referenceLine(g, v, f);
+        for (int x = 0; x < b.w; ++x)
+            X[std::size_t(y) * b.w + x] = double(float(r[x])); // the intermediate is stored as float
+    }
+    std::vector<float> out(b.src.size());
+    for (int x = 0; x < b.w; ++x) {
+        std::vector<double> g(b.h), v(b.h);
+        for (int y = 0; y < b.h; ++y) {
+            g[y] = b.m1[std::size_t(y) * b.w + x];
+            v[y] = X[std::size_t(y) * b.w + x];
+        }
+        const auto r = referenceLine(g, v, f);
+        for (int y = 0; y < b.h; ++y)
+            out[std::size_t(y) * b.w + x] = std::clamp(float(r[y]), 0.0f, 1.0f);
+    }
+    return out;
+}
+
+std::vector<float> runOlder(Buffers b, const s_denoiseFilter& p)
+{
+    const Rect all{0, 0, b.w, b.h};
+    std::vector<float> out(b.src.size(), -1.0f);
+    Denoise_MTP_v7<float> d;
+    EXPECT_TRUE(d.processTile(true, p, all, b.src.data(), b.m1.data(), b.m2.data(), all, out.data(), nullptr));
+    return out;
+}
+
+} // namespace
+
+// A megatile of 12 or fewer rows or columns gets no diagonal pass: the separable result stands. At
+// 13 x 13 only the centre pixel, 6 away from every edge, is taken along the diagonals.
+TEST(OlderDenoiser, NoDiagonalPassWithinTwelveRowsOrColumns)
+{
+    const s_denoiseFilter p = params(30, 30, 100, 2, 6);
+    const OlderFalloffs f = olderFalloffs(30, 30);
+    const struct
+    {
+        int w, h;
+    } sizes[] = {{12, 40}, {40, 12}, {12, 12}, {1, 9}, {9, 1}, {5, 30}};
+    for (const auto& s : sizes) {
+        const Buffers b(s.w, s.h, 31);
+        const auto got = runOlder(b, p);
+        const auto want = referenceSeparable(b, f);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_NEAR(got[i], want[i], 1e-6f) << s.w << "x" << s.h << " at " << i;
+    }
+    const Buffers b(13, 13, 32);
+    const auto got = runOlder(b, p);
+    const auto want = referenceSeparable(b, f);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x) {
+            const std::size_t i = std::size_t(y) * 13 + x;
+            if (x == 6 && y == 6)
+                EXPECT_GT(std::abs(got[i] - want[i]), 1e-5f) << "the diagonal pass runs at the centre";
+            else
+                ASSERT_NEAR(got[i], want[i], 1e-6f) << x << "," << y;
+        }
+}
+
+// With LumNoise 0 the spatial weight of every shift but 0 vanishes: each luminance pixel keeps its
+// source value through the line passes and the diagonal pass returns that separable result.
+TEST(OlderDenoiser, NoLuminanceNoiseSettingKeepsEveryPixel)
+{
+    Buffers b(40, 30, 33);
+    for (float& v : b.src)
+        v = std::clamp(v, 0.0f, 1.0f);
+    const auto kept = runOlder(b, params(0, 30, 80, 2, 6));
+    EXPECT_EQ(kept, b.src);
+    const auto smoothed = runOlder(b, params(30, 30, 80, 2, 6));
+    EXPECT_NE(smoothed, b.src) << "a luminance noise setting above 0 does change the pixels";
+}
+
+// The older denoiser has no parallelism of its own: 1 and 16 threads give the same planes. Runs over
+// separate parts read their own borders, as separate megatiles do; only pixels within 5 of an inner
+// part edge may read separable results computed near their bordered edge.
+TEST(OlderDenoiser, SameResultForAnyThreadCountAndAreaSplit)
+{
+    DenoiseRun d(40, 300);
+    const Rect all = d.lcc.bounds();
+    std::vector<float> one, many;
+    {
+        ThreadLimit limit(1);
+        one = d.run(true, {all});
+    }
+    {
+        ThreadLimit limit(16);
+        many = d.run(true, {all});
+    }
+    EXPECT_EQ(one, many);
+    const auto split = d.run(true, {{0, 0, 40, 100}, {0, 100, 17, 300}, {17, 100, 40, 300}});
+    ASSERT_EQ(split.size(), one.size());
+    const int channels = 2, w = 40;
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        const int pixel = int(i) / channels;
+        const int x = pixel % w, y = pixel / w;
+        const bool near = std::abs(y - 100) <= 5 || (y >= 100 - 5 && std::abs(x - 17) <= 5);
+        if (near) {
+            EXPECT_NEAR(one[i], split[i], 0.05f) << x << "," << y;
+        } else {
+            ASSERT_EQ(one[i], split[i]) << x << "," << y;
+        }
+    }
+}
+
+// The filter's run-time paths follow the processor features object: the widest path it allows.
+TEST(NonLocalMeans, BestPathIsTheWidestTheProcessorFeaturesAllow)
+{
+    const auto& cpu = Qorva::DataStorage::cpuFeatures();
+    const int want = cpu.hasAvx512() ? Qorva::HushwrightFilterDetail::NlmAvx512
+                     : cpu.hasAvx2Fma() ? Qorva::HushwrightFilterDetail::NlmAvx2
+                                        : Qorva::HushwrightFilterDetail::NlmBaseline;
+    EXPECT_EQ(Qorva::HushwrightFilterDetail::nlmBestPath(), want);
 }

@@ -1,6 +1,6 @@
 #include "FilterTestSupport.h"
 #include "filter/HushwrightFilter.h"
-#include "storage/HardwareThreads.h"
+#include "storage/core/HardwareThreads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "storage/ElementTraits.h"
-#include "storage/PixelFormat.h"
-#include "storage/PixelPlane.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/PixelFormat.h"
+#include "storage/image/PixelPlane.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "formats/batch/BatchProgressUI.h"
 
 #include "gui/StyleFactory.h"
-#include "storage/ProgressData.h"
+#include "storage/core/ProgressData.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

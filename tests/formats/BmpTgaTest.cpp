@@ -3,11 +3,13 @@
 
 #include "cmm/cManagerCMM_Profile.h"
 #include "formats/bmp/FileFormatBMP.h"
+#include "formats/png/FileFormatPNG.h"
 #include "formats/tga/FileFormatTGA.h"
 
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -506,5 +508,60 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TgaRoundTrip,
                                          TgaTrip{"rgba32", RGBA, false, true, false, 32},
                                          TgaTrip{"rgba32Rle", RGBA, true, false, false, 32}),
                          [](const testing::TestParamInfo<TgaTrip>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// Palette files are saved as RGB: an indexed PNG loads as an RGB plane and every writer keeps
+// its colours.
+TEST(PaletteFiles, AreSavedAsRgb)
+{
+    appStore();
+    const QByteArray palette = QByteArray::fromHex("FF0000" "00FF00" "0000FF" "808080");
+    QByteArray raw = QByteArray::fromHex("00" "00010203" "00" "03020100");
+    QByteArray png = QByteArray::fromHex("89504E470D0A1A0A");
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray typed = QByteArray(type, 4) + data;
+        QByteArray length(4, '\0');
+        qToBigEndian(quint32(data.size()), length.data());
+        QByteArray crc(4, '\0');
+        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))), crc.data());
+        png += length + typed + crc;
+    };
+    QByteArray ihdr(13, '\0');
+    qToBigEndian(quint32(4), ihdr.data());
+    qToBigEndian(quint32(2), ihdr.data() + 4);
+    ihdr[8] = 8;
+    ihdr[9] = 3;
+    chunk("IHDR", ihdr);
+    chunk("PLTE", palette);
+    uLongf size = compressBound(uLong(raw.size()));
+    QByteArray z(int(size), '\0');
+    compress(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()));
+    z.resize(int(size));
+    chunk("IDAT", z);
+    chunk("IEND", {});
+
+    FileFormatPNG pngFormat;
+    PixelPlane plane;
+    ASSERT_TRUE(loadBytes(pngFormat, png, plane)) << pngFormat.lastError.toStdString();
+    const std::vector<quint8> rgb = pixelsOf<quint8>(plane, RGBLayout);
+    EXPECT_EQ(rgb, (std::vector<quint8>{255, 0, 0, 0, 255, 0, 0, 0, 255, 128, 128, 128,
+                                        128, 128, 128, 0, 0, 255, 0, 255, 0, 255, 0, 0}));
+    FileFormatBMP bmp;
+    FileFormatTGA tga;
+    for (FileFormatBase* f : std::initializer_list<FileFormatBase*>{&bmp, &tga, &pngFormat}) {
+        PixelPlane back;
+        // Settings left by other tests must not pack the TGA into 5 bits per channel.
+        const QByteArray file = saveBytes(*f, plane, [](FileSaveOptionsBase& o) {
+            if (auto* t = dynamic_cast<FileSaveOptionsTGA*>(&o))
+                t->packed = false;
+        });
+        ASSERT_TRUE(loadBytes(*f, file, back)) << f->DefaultExtension();
+        EXPECT_EQ(back.channelMask(0x1ffe), RGBLayout) << f->DefaultExtension();
+        EXPECT_EQ(pixelsOf<quint8>(back, RGBLayout), rgb) << f->DefaultExtension();
+    }
+}
 
 } // namespace

@@ -33,6 +33,21 @@ inline QByteArray zlibCompress(const QByteArray& data)
     return out;
 }
 
+inline QByteArray rawDeflate(const QByteArray& data)
+{
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(data.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(int(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
 struct PngBuilder
 {
     QByteArray bytes = QByteArray::fromHex("89504E470D0A1A0A");

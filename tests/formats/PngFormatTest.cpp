@@ -200,6 +200,19 @@ TEST(PngRead, UnknownFilterTypeIsNoneAndTruncatedDataRepeatsTheLastRow)
     EXPECT_EQ(pixelsOf<quint8>(plane, GrayLayout), (std::vector<quint8>{1, 2, 1, 2, 1, 2, 1, 2}));
 }
 
+TEST(PngRead, CgbiRowsAreFilteredInTheirStoredOrder)
+{
+    // Raw deflate data in blue-green-red-alpha order; the second row is Up-filtered against the
+    // first as stored, so the previous row must keep the stored order while the filter is undone.
+    PngBuilder b;
+    b.bytes += PngBuilder().chunk("CgBI", QByteArray(4, '\0')).bytes.mid(8);
+    b.ihdr(1, 2, 8, 6).chunk("IDAT", rawDeflate(QByteArray::fromHex("00" "10203040" "02" "01020304"))).end();
+    PixelPlane plane;
+    FileFormatPNG png;
+    ASSERT_TRUE(loadBytes(png, b.bytes, plane)) << png.lastError.toStdString();
+    EXPECT_EQ(pixelsOf<quint8>(plane, RGBA), (std::vector<quint8>{0x30, 0x20, 0x10, 0x40, 0x33, 0x22, 0x11, 0x44}));
+}
+
 TEST(PngRead, ReducedDecodeTakesEveryFourthRowAndColumn)
 {
     std::vector<QByteArray> rows;
@@ -532,6 +545,25 @@ TEST(PngWrite, ProfileIsKeptOrTheWorkingOneWritten)
     // Not kept: the working profile of the model is written all the same.
     const QByteArray dropped = saveBytes(png, plane, [](FileSaveOptionsBase& o) { o.SetUsedProfile(false); });
     EXPECT_TRUE(chunkTypes(dropped).contains("iCCP"));
+}
+
+TEST(PngWrite, KeptAlphaWithoutAnAlphaChannelWritesItOpaque)
+{
+    appStore();
+    FileFormatPNG png;
+    const PixelPlane plane = gradient(RGBLayout, -1, 5, 3);
+    SaveOptionsPtr options = png.CreateSaveOptions(2, -1, plane.size(), CapAlpha, 0, QString());
+    png.SetSaveData(options, plane, ProfileHandle(), MetaDataHandle());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    options->device = &buffer;
+    ASSERT_TRUE(png.Save(options, nullptr)) << png.lastError.toStdString();
+    EXPECT_EQ(chunkData(bytes, "IHDR").at(9), char(6));
+    PixelPlane back;
+    ASSERT_TRUE(loadBytes(png, bytes, back)) << png.lastError.toStdString();
+    EXPECT_EQ(pixelsOf<quint8>(back, RGBLayout), pixelsOf<quint8>(plane, RGBLayout));
+    EXPECT_EQ(pixelsOf<quint8>(back, AlphaBit), std::vector<quint8>(15, 255));
 }
 
 TEST(PngWrite, UnsupportedLayoutsWriteNothing)

@@ -323,13 +323,15 @@ TEST(ResolveProfile, BuiltInsReplaceKnownDescriptions)
     FileFormatBase::ResolveProfile(kept, 2);
     EXPECT_EQ(kept.get(), lower.get()) << "the description is compared with its case";
 
-    // The first grey "Gray D50 virtual profile" is registered; a second one receives it.
-    const ProfileHandle first = describedProfile("GRAY", QStringLiteral("Gray D50 virtual profile"));
-    ProfileHandle a = first;
+    // The first grey "Gray D50 virtual profile" is registered; a later one receives it.
+    ProfileHandle a = describedProfile("GRAY", QStringLiteral("Gray D50 virtual profile"));
     FileFormatBase::ResolveProfile(a, 1);
     ProfileHandle b = describedProfile("GRAY", QStringLiteral("Gray D50 virtual profile"));
+    const ProfileHandle second = b;
     FileFormatBase::ResolveProfile(b, 1);
-    EXPECT_EQ(b.get(), first.get());
+    EXPECT_EQ(b.get(), a.get());
+    EXPECT_NE(b.get(), second.get());
+    EXPECT_EQ(manager->getProfile(QStringLiteral("-Gray D50 virtual profile")).get(), a.get());
 }
 
 } // namespace

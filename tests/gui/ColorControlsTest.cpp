@@ -10,7 +10,7 @@
 #include "WidgetTestSupport.h"
 #include "gui/ColorSet.h"
 #include "gui/SliderAndSpinBox.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include "gui/HueSaturationWidget.h"
 #include "gui/SplitPanel.h"
 #include "gui/StyleIcons.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

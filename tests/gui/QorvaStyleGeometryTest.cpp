@@ -156,6 +156,12 @@ TEST(GroupBoxGeometry, FrameAndContentsWithoutText)
     EXPECT_EQ(check.left(), 8);
     EXPECT_EQ(check.size(), QSize(13, 13));
     EXPECT_GT(label.left(), check.left());
+    // The whole title fits beside the box (it was once cut by the box's width twice).
+    QFont bold = QApplication::font();
+    bold.setWeight(75);
+    const int textWidth = QFontMetrics(bold).size(Qt::TextShowMnemonic, box.text + QLatin1Char(' ')).width();
+    EXPECT_EQ(label.width(), textWidth);
+    EXPECT_GE(label.left(), check.right() - 1);
     EXPECT_EQ(style->subElementRect(QStyle::SE_GroupBoxLayoutItem, &box).top(), 2);
 }
 

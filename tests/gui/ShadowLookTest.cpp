@@ -7,12 +7,14 @@
 #include "gui/StylePalette.h"
 #include "gui/styles/TextGlow.h"
 
+#include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace Qorva::Style;
@@ -20,6 +22,11 @@ using namespace Qorva::Style;
 namespace {
 
 using StyleTest::canvas;
+
+class ModernGeometry : public ::testing::Test
+{
+    StyleTest::RestoreStyle restore;
+};
 
 class ModernSlider : public ::testing::Test
 {
@@ -311,6 +318,26 @@ TEST_F(TextGlow, RingPeaksHalfWayAndEndsAtItsReach)
     EXPECT_EQ(qAlpha(glow.pixel(13, 10)), 128) << "three pixels out";
     EXPECT_EQ(qAlpha(glow.pixel(16, 10)), 0) << "six pixels out";
     EXPECT_EQ(glow.pixel(13, 10) & 0xffffff, qRgb(1, 2, 3) & 0xffffffu) << "colour kept unpremultiplied";
+
+    // Against the plain search of every pixel's whole window, on scattered letter pixels.
+    QImage scattered(37, 23, QImage::Format_ARGB32);
+    scattered.fill(Qt::transparent);
+    for (int i = 0; i < 40; ++i)
+        scattered.setPixel((i * 17) % 37, (i * 7 + i / 5) % 23, qRgba(0, 0, 0, 21 + i * 5));
+    for (int g : {3, 6}) {
+        const QImage fast = textGlow(scattered, g, qRgb(9, 9, 9), QImage::Format_ARGB32);
+        for (int y = 0; y < scattered.height(); ++y)
+            for (int x = 0; x < scattered.width(); ++x) {
+                int best = (g + 1) * (g + 1);
+                if (qAlpha(scattered.pixel(x, y)) > 20)
+                    best = 0;
+                for (int yy = std::max(0, y - g); best && yy <= std::min(scattered.height() - 1, y + g); ++yy)
+                    for (int xx = std::max(0, x - g); xx <= std::min(scattered.width() - 1, x + g); ++xx)
+                        if (qAlpha(scattered.pixel(xx, yy)) > 20)
+                            best = std::min(best, (xx - x) * (xx - x) + (yy - y) * (yy - y));
+                ASSERT_EQ(qAlpha(fast.pixel(x, y)), glowAlpha(best, g)) << x << "," << y << " g " << g;
+            }
+    }
 }
 
 TEST_F(ShadowToolButton, ToolButtonPanelMixesByState)
@@ -341,6 +368,87 @@ TEST_F(ShadowToolButton, ToolButtonPanelMixesByState)
         p.end();
         EXPECT_EQ(image.pixelColor(15, 15).rgb(), mixColor(normal, highlight, c.percent).rgb()) << c.percent;
     }
+}
+
+TEST_F(ShadowTabs, OnlyTabIsFilledWithTheHeaderColourWithoutStrip)
+{
+    StyleTest::installLook("ModernDarkShadow", 1.0);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QTabBar bar;
+    bar.addTab("Only");
+    QStyleOptionTab option;
+    option.initFrom(&bar);
+    option.rect = QRect(0, 0, 80, 24);
+    option.shape = QTabBar::RoundedNorth;
+    option.position = QStyleOptionTab::OnlyOneTab;
+    option.state = QStyle::State_Enabled;
+    QImage image = canvas(option.rect.size());
+    QPainter p(&image);
+    QApplication::style()->drawControl(QStyle::CE_TabBarTabShape, &option, &p, &bar);
+    p.end();
+    EXPECT_EQ(rgbAt(image, 40, 12), 0x2f2f2fu) << "filled like a selected tab, in the header colour";
+}
+
+TEST_F(ModernGeometry, ScrollBarsSpinBoxesTabsGroupBoxesAndTextEdits)
+{
+    QStyle* style = StyleTest::installLook("ModernDarkShadow", 1.0);
+    QScrollBar bar(Qt::Horizontal);
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Horizontal;
+    option.maximum = 100;
+    option.pageStep = 10;
+    option.rect = QRect(0, 0, 200, 12);
+    const int extent = style->pixelMetric(QStyle::PM_ScrollBarExtent, &option, &bar);
+    EXPECT_EQ(style->sizeFromContents(QStyle::CT_ScrollBar, &option, QSize(), &bar).height(), extent);
+    bar.setProperty("noDownBorder", true);
+    EXPECT_EQ(style->sizeFromContents(QStyle::CT_ScrollBar, &option, QSize(), &bar).height(), extent - 1);
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, &bar).isNull());
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, &bar).isNull());
+    EXPECT_FALSE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar).isNull());
+    option.state &= ~QStyle::State_Enabled;
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar).isNull())
+        << "a disabled bar has no slider";
+
+    EXPECT_EQ(style->pixelMetric(QStyle::PM_TabBarTabVSpace, &option), -1) << "not a tab option";
+
+    QSpinBox spin;
+    spin.setProperty("SpinBoxDownArrow", true);
+    QStyleOptionSpinBox box;
+    box.initFrom(&spin);
+    box.rect = QRect(0, 0, 80, 22);
+    box.frame = true;
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxUp, &spin).isNull());
+    const QRect down = style->subControlRect(QStyle::CC_SpinBox, &box, QStyle::SC_SpinBoxDown, &spin);
+    EXPECT_EQ(down.width(), down.height()) << "one square drop-down button";
+
+    QTabBar tabs;
+    QStyleOptionTab tab;
+    tab.initFrom(&tabs);
+    tab.text = QString(200, QLatin1Char('W'));
+    tab.shape = QTabBar::RoundedNorth;
+    EXPECT_LE(style->sizeFromContents(QStyle::CT_TabBarTab, &tab, QSize(2000, 20), &tabs).width(), 200);
+
+    QGroupBox group("Title");
+    QStyleOptionGroupBox groupOption;
+    groupOption.initFrom(&group);
+    groupOption.rect = QRect(0, 0, 200, 80);
+    groupOption.text = "Title";
+    groupOption.textAlignment = Qt::AlignLeft;
+    groupOption.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect shadowLabel = style->subControlRect(QStyle::CC_GroupBox, &groupOption, QStyle::SC_GroupBoxLabel, &group);
+    auto* classic = StyleTest::installLook("QorvaStyle", 1.0);
+    const QRect classicLabel = classic->subControlRect(QStyle::CC_GroupBox, &groupOption, QStyle::SC_GroupBoxLabel, &group);
+    EXPECT_EQ(shadowLabel.left(), classicLabel.left() - 1) << "a side margin of 7 instead of 8";
+    style = StyleTest::installLook("ModernDarkShadow", 1.0);
+
+    QTextEdit plain, framed;
+    framed.setProperty("FrameNEED", true);
+    framed.setFrameShape(QFrame::Box);
+    style->polish(&plain);
+    style->polish(&framed);
+    EXPECT_EQ(plain.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(framed.frameShape(), QFrame::Box);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "StyleTestSupport.h"
 
 #include "gui/StyleFactory.h"
+#include "gui/StyleScale.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -187,6 +188,29 @@ TEST(StyleResources, InterfaceFontsAndPicturesAreEmbedded)
     for (const char* cursor : {"HandOpen.png", "HandClose.png", "ZoomIn.png", "ZoomOut.png", "ZoomNone.png",
                                "rotate_cursor.svg", "copy_rotate_cursor.svg", "size_ver_copy_cursor.svg"})
         EXPECT_TRUE(QFile::exists(QStringLiteral(":/cursors/") + cursor)) << cursor;
+}
+
+} // namespace
+
+namespace {
+
+// The start-up's style step: a stored name is normalised, made and installed with its factor.
+TEST(StyleNames, StoredStyleIsInstalledAsTheApplicationStyle)
+{
+    StyleTest::ScopedSettings settings;
+    StyleTest::RestoreStyle restore;
+    const NameCase cases[] = {
+        {"", "ModernDarkShadow"},
+        {"ModernLightShadow", "ModernLightShadow"},
+        {"MidStyle", "ModernMidShadow"},
+    };
+    for (const NameCase& c : cases) {
+        QStyle* style = applyStoredStyle(QString::fromLatin1(c.stored), 1.0);
+        ASSERT_NE(style, nullptr) << c.stored;
+        EXPECT_EQ(QApplication::style(), style) << c.stored;
+        EXPECT_EQ(style->objectName(), QString::fromLatin1(c.offered)) << c.stored;
+        EXPECT_DOUBLE_EQ(scale(), 1.0) << c.stored;
+    }
 }
 
 } // namespace

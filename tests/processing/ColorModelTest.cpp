@@ -1,6 +1,6 @@
 #include "processing/ColorModel.h"
 
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 
 #include <gtest/gtest.h>
 

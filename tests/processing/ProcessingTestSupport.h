@@ -1,7 +1,7 @@
 #pragma once
 // Channels made from and read back into plain vectors.
-#include "storage/DataChannel.h"
-#include "storage/ElementTraits.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ElementTraits.h"
 
 #include <cstdint>
 #include <random>
@@ -48,7 +48,7 @@ std::vector<T> randomValues(std::size_t n, unsigned seed, int maxValue = 255)
 
 } // namespace ProcessingTest
 
-#include "storage/PixelPlane.h"
+#include "storage/image/PixelPlane.h"
 
 namespace ProcessingTest {
 

@@ -1,7 +1,7 @@
-#include "storage/ApplyProcessing.h"
-#include "storage/DataProcessing2.h"
-#include "storage/DataProcessing3.h"
-#include "storage/ProgressData.h"
+#include "storage/functors/ApplyProcessing.h"
+#include "storage/functors/DataProcessing2.h"
+#include "storage/functors/DataProcessing3.h"
+#include "storage/core/ProgressData.h"
 
 #include "FunctorTestSupport.h"
 

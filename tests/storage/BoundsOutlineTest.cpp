@@ -1,7 +1,7 @@
-#include "storage/ContentBounds.h"
-#include "storage/DataChannel.h"
-#include "storage/ElementTraits.h"
-#include "storage/MaskOutline.h"
+#include "storage/tiles/ContentBounds.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/MaskOutline.h"
 
 #include "ChannelTestUtil.h"
 

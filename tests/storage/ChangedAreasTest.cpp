@@ -1,4 +1,4 @@
-#include "storage/ChangedAreas.h"
+#include "storage/tiles/ChangedAreas.h"
 
 #include <gtest/gtest.h>
 

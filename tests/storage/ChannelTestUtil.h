@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/DataChannel.h"
-#include "storage/PixelFormat.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/image/PixelFormat.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "storage/ChannelTileReader.h"
+#include "storage/tiles/ChannelTileReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "storage/ConvertMemory.h"
-#include "storage/CpuLevel.h"
-#include "storage/ElementTraits.h"
-#include "storage/StorageLog.h"
+#include "storage/core/ConvertMemory.h"
+#include "storage/core/CpuLevel.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/core/StorageLog.h"
 
 #include <gtest/gtest.h>
 

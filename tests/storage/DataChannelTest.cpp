@@ -1,6 +1,6 @@
-#include "storage/DataChannel.h"
-#include "storage/DataChannel_p.h"
-#include "storage/ElementTraits.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/tiles/DataChannel_p.h"
+#include "storage/core/ElementTraits.h"
 
 #include "support/Watchdog.h"
 

@@ -1,10 +1,10 @@
 #include "FakeColourEngine.h"
 
-#include "storage/DataChannel.h"
-#include "storage/DataPyramid.h"
-#include "storage/ElementTraits.h"
-#include "storage/PixelPlane.h"
-#include "storage/Scaling.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/image/DataPyramid.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/ops/Scaling.h"
 
 #include "ChannelTestUtil.h"
 

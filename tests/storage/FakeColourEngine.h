@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/CmmBridge.h"
+#include "storage/core/CmmBridge.h"
 
 #include <atomic>
 #include <cstdint>

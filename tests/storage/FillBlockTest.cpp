@@ -1,5 +1,5 @@
-#include "storage/BufferMgr.h"
-#include "storage/FillBlock.h"
+#include "storage/core/BufferMgr.h"
+#include "storage/core/FillBlock.h"
 
 #include <gtest/gtest.h>
 

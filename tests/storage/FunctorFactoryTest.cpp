@@ -1,7 +1,7 @@
-#include "storage/DataProcessing2.h"
-#include "storage/DataProcessing3.h"
-#include "storage/DataProcessing4.h"
-#include "storage/DataProcessing_ipol5.h"
+#include "storage/functors/DataProcessing2.h"
+#include "storage/functors/DataProcessing3.h"
+#include "storage/functors/DataProcessing4.h"
+#include "storage/functors/DataProcessing_ipol5.h"
 
 #include "FunctorTestSupport.h"
 

@@ -4,8 +4,8 @@
 // type, channels made from a formula, one functor call on single elements, and a capture of the
 // messages logged while a scope runs.
 
-#include "storage/BaseDataProcessing.h"
-#include "storage/DataChannel.h"
+#include "storage/functors/BaseDataProcessing.h"
+#include "storage/tiles/DataChannel.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "storage/DataChannel.h"
-#include "storage/ElementTraits.h"
-#include "storage/GaussianBlur.h"
-#include "storage/PixelPlane.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/ops/GaussianBlur.h"
+#include "storage/image/PixelPlane.h"
 
 #include "ChannelTestUtil.h"
 
@@ -273,4 +273,21 @@ TEST(GaussianBlurPlane, AlphaWeightingKeepsHiddenColourOut)
     gaussianBlur(flat, out, 4.0f, out.bounds(), (1u << ChannelRed) | (1u << ChannelAlpha), nullptr, true, true);
     EXPECT_EQ(contents<float>(*out.channel(ChannelAlpha), {300, 3, 301, 4})[0], 1.0f);
     EXPECT_NEAR(contents<float>(*out.channel(ChannelRed), {128, 3, 129, 4})[0], 0.25f, 0.05f);
+}
+
+TEST(GaussianBlurBytes, BlursAStridedBufferInPlaceAndLeavesThePadding)
+{
+    // 9 x 9 pixels in rows of 12 bytes; the padding bytes must stay untouched.
+    std::vector<std::uint8_t> buf(12 * 9, 77);
+    for (int y = 0; y < 9; ++y)
+        std::fill_n(buf.begin() + y * 12, 9, std::uint8_t(0));
+    buf[4 * 12 + 4] = 255;
+    Qorva::DataStorage::gaussianBlurBytes(buf.data(), 9, 9, 12, 1.5f, 1.5f);
+    EXPECT_LT(buf[4 * 12 + 4], 255);
+    EXPECT_GT(buf[4 * 12 + 4], buf[4 * 12 + 5]);
+    EXPECT_EQ(buf[4 * 12 + 3], buf[4 * 12 + 5]);
+    EXPECT_EQ(buf[3 * 12 + 4], buf[5 * 12 + 4]);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 9; x < 12; ++x)
+            EXPECT_EQ(buf[std::size_t(y * 12 + x)], 77);
 }

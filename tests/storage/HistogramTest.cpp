@@ -1,5 +1,5 @@
-#include "storage/HistogramData.h"
-#include "storage/ProgressData.h"
+#include "storage/functors/HistogramData.h"
+#include "storage/core/ProgressData.h"
 
 #include "FunctorTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "storage/ApplyProcessing.h"
-#include "storage/DataProcessing_ipol5.h"
+#include "storage/functors/ApplyProcessing.h"
+#include "storage/functors/DataProcessing_ipol5.h"
 
 #include "FunctorTestSupport.h"
 #include "support/CaseNames.h"

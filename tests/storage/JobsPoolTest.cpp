@@ -1,7 +1,8 @@
-#include "storage/CpuLevel.h"
-#include "storage/CrashReporter.h"
-#include "storage/HardwareThreads.h"
-#include "storage/JobsPool.h"
+#include "storage/core/CpuFeatures.h"
+#include "storage/core/CpuLevel.h"
+#include "storage/core/CrashReporter.h"
+#include "storage/core/HardwareThreads.h"
+#include "storage/core/JobsPool.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -184,4 +186,27 @@ TEST(CpuLevel, X86_64AlwaysHasSSE2)
         t.join();
     EXPECT_EQ(sum.load(), 4);
     EXPECT_EQ(&cpuLevelRef(), &cpuLevelRef());
+}
+
+// One features object answers every question about the processor: the level of the kernels is its
+// view, a second reading gives the same answers, and what builds on a set implies the set.
+TEST(CpuFeatures, OneObjectBehindEveryAnswer)
+{
+    const CpuFeatures& f = cpuFeatures();
+    EXPECT_EQ(&f, &cpuFeatures());
+    EXPECT_EQ(detectCpuLevel(), f.sse2Set ? 1 : 0);
+    const CpuFeatures again = detectCpuFeatures();
+    EXPECT_EQ(again.sse2Set, f.sse2Set);
+    EXPECT_EQ(again.avx2, f.avx2);
+    EXPECT_EQ(again.avx512f, f.avx512f);
+#if defined(__x86_64__)
+    EXPECT_TRUE(f.sse2Set) << "every x86-64 processor has SSE2";
+#endif
+    EXPECT_TRUE(!f.avx2 || f.avx);
+    EXPECT_TRUE(!f.fma || f.avx);
+    EXPECT_TRUE(!f.avx512f || f.avx);
+    EXPECT_TRUE(!f.hasAvx512() || f.hasAvx2Fma());
+    EXPECT_TRUE(!f.sse42 || f.sse2Set);
+    const std::string widest = f.widestSetName();
+    EXPECT_EQ(widest, f.avx2 ? "AVX2" : f.avx ? "AVX" : f.sse42 ? "SSE4.2" : f.sse41 ? "SSE4.1" : f.sse3 ? "SSE3" : "SSE2");
 }

@@ -1,9 +1,9 @@
 // Whole-width pieces may go to the SSE2 kernels, one-element pieces always take the scalar loops.
 // For integer element types both paths must give the same elements.
-#include "storage/CpuLevel.h"
-#include "storage/DataProcessing2.h"
-#include "storage/DataProcessing3.h"
-#include "storage/DataProcessing4.h"
+#include "storage/core/CpuLevel.h"
+#include "storage/functors/DataProcessing2.h"
+#include "storage/functors/DataProcessing3.h"
+#include "storage/functors/DataProcessing4.h"
 
 #include "FunctorTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "storage/ElementTraits.h"
-#include "storage/PixelFormat.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/PixelFormat.h"
 
 #include <gtest/gtest.h>
 

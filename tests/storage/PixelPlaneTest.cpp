@@ -1,9 +1,9 @@
 #include "FakeColourEngine.h"
 
-#include "storage/BufferMgr.h"
-#include "storage/DataChannel.h"
-#include "storage/ElementTraits.h"
-#include "storage/PixelPlane.h"
+#include "storage/core/BufferMgr.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/PixelPlane.h"
 
 #include "ChannelTestUtil.h"
 

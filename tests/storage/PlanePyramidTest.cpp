@@ -1,7 +1,7 @@
-#include "storage/DataChannel.h"
-#include "storage/ElementTraits.h"
-#include "storage/PlanePyramid.h"
-#include "storage/Scaling.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/PlanePyramid.h"
+#include "storage/ops/Scaling.h"
 
 #include "ChannelTestUtil.h"
 

@@ -1,4 +1,4 @@
-#include "storage/ProgressData.h"
+#include "storage/core/ProgressData.h"
 
 #include <gtest/gtest.h>
 

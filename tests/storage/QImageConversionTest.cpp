@@ -1,7 +1,7 @@
-#include "storage/DataChannel.h"
-#include "storage/ElementTraits.h"
-#include "storage/PixelPlane.h"
-#include "storage/QImageConversion.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/image/PixelPlane.h"
+#include "storage/image/QImageConversion.h"
 
 #include "ChannelTestUtil.h"
 

@@ -1,4 +1,4 @@
-#include "storage/RefCounted.h"
+#include "storage/core/RefCounted.h"
 
 #include <QObject>
 

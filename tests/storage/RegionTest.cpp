@@ -1,4 +1,4 @@
-#include "storage/Region.h"
+#include "storage/core/Region.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "storage/DataChannel.h"
-#include "storage/ElementTraits.h"
-#include "storage/Scaling.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/core/ElementTraits.h"
+#include "storage/ops/Scaling.h"
 
 #include "ChannelTestUtil.h"
 

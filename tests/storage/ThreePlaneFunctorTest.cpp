@@ -1,5 +1,5 @@
-#include "storage/ApplyProcessing.h"
-#include "storage/DataProcessing3.h"
+#include "storage/functors/ApplyProcessing.h"
+#include "storage/functors/DataProcessing3.h"
 
 #include "FunctorTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "storage/DataChannel.h"
-#include "storage/DataChannel_p.h"
+#include "storage/tiles/DataChannel.h"
+#include "storage/tiles/DataChannel_p.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "storage/ApplyProcessing.h"
-#include "storage/DataProcessing2.h"
+#include "storage/functors/ApplyProcessing.h"
+#include "storage/functors/DataProcessing2.h"
 
 #include "FunctorTestSupport.h"
 #include "support/CaseNames.h"

@@ -5,7 +5,7 @@
 #include "cmm/cManagerCMM_Profile.h"
 #include "cmm/cManagerCMM_XForm.h"
 #include "cmm/sCurve.h"
-#include "storage/ElementTraits.h"
+#include "storage/core/ElementTraits.h"
 #include "view/cTextureGrid.h"
 
 #include <deque>

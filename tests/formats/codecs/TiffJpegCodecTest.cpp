@@ -407,3 +407,91 @@ TEST(TiffJpeg, ColourKernelMatchesTheScalarLoop)
         EXPECT_EQ(sse, scalar) << centre;
     }
 }
+
+TEST(TiffJpeg, HeaderlessStripsUseTheOffsetTablesAndTheDirectory)
+{
+    // At offset 0 a quantisation table of 2s, at 64 a DC table (codes 0 and 1 for categories 0 and
+    // 4), at 82 an AC table (one code: end of block); the strip follows at 99 without SOI. Its bits
+    // 1 1000 0 (DC category 4, value 8, end of block) give DC 8 x 2 = 16: every sample 2 + 128.5.
+    QByteArray file(64, char(2));
+    file += bytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4});
+    file += bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const qint64 strip = file.size();
+    file += bytes({0xC3});
+    TiffStream s(file);
+    s.strips(8, 8, 1, 8);
+    s.tiff.photometric = 1;
+    TiffJpegCodec codec(&s.tiff, {0}, {64}, {82});
+    s.tiff.Seek(strip);
+    codec.Begin();
+    quint8 rows[8][8];
+    for (auto& row : rows)
+        ASSERT_EQ(codec.ReadBytes(row, 8), 8);
+    for (const auto& row : rows)
+        for (quint8 v : row)
+            EXPECT_EQ(v, 130);
+}
+
+TEST(TiffJpeg, TwelveBitSamplesArePackedInThrees)
+{
+    // A 12-bit three-component frame of one flat block each (DC 0): every sample is 2048, packed
+    // as 80 08 00 for each pair.
+    QByteArray j = bytes({0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0x00});
+    j += QByteArray(64, char(1));
+    j += bytes({0xFF, 0xC1, 0, 17, 12, 0, 8, 0, 8, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0});
+    j += bytes({0xFF, 0xC4, 0, 20, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    j += bytes({0xFF, 0xC4, 0, 20, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    j += bytes({0xFF, 0xDA, 0, 12, 3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0});
+    // Per block: DC code 0 (category 0), AC code 0 (end of block): six 0 bits, then padding.
+    j += bytes({0x03, 0xFF, 0xD9});
+    TiffStream s(j);
+    s.strips(8, 8, 3, 12);
+    s.tiff.photometric = 6;
+    TiffJpegCodec codec(&s.tiff);
+    codec.Begin();
+    ASSERT_EQ(codec.rowBytes, 36);
+    QByteArray row(36, 0);
+    ASSERT_EQ(codec.ReadBytes(row.data(), 36), 36);
+    for (int i = 0; i < 36; i += 3)
+        EXPECT_EQ(row.mid(i, 3).toHex(), "800800") << i;
+}
+
+TEST(TiffJpeg, TilesAreEncodedWithTheirOwnWidth)
+{
+    const Image src = testImage(16, 16, 3, 4);
+    TiffStream s;
+    s.strips(40, 16, 3, 8);
+    s.tiff.colorModel = 2;
+    s.tiff.ycbcrSubH = s.tiff.ycbcrSubV = 2;
+    TiffJpegCodec codec(&s.tiff, 95);
+    const QByteArray tables = codec.BuildJpegTables();
+    codec.BeginTile(16, 16);
+    codec.WriteBytes(src.pixels.data(), int(src.pixels.size()));
+    codec.Finish();
+    const QByteArray whole = tables.left(tables.size() - 2) + s.written().mid(2) + bytes({0xFF, 0xD9});
+    const Image back = libjpegDecode(whole);
+    ASSERT_EQ(back.width, 16);
+    EXPECT_LT(compare(back, src).mean, 3.0);
+}
+
+TEST(TiffJpeg, TransformKernelMatchesTheScalarLoop)
+{
+    const auto& t = TiffJpegCodec::dctMatrix();
+    float tt[64];
+    for (int n = 0; n < 8; ++n)
+        for (int k = 0; k < 8; ++k)
+            tt[k * 8 + n] = t[size_t(n)][size_t(k)];
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> coefficient(-2000, 2000);
+    for (int trial = 0; trial < 200; ++trial) {
+        // Sparse blocks as JPEG data gives them: a few coefficients in the first rows.
+        float f[64] = {};
+        const int rowsUsed = 1 + trial % 8;
+        for (int i = 0; i < 1 + trial % 12; ++i)
+            f[(int(rng() % unsigned(rowsUsed)) * 8) + int(rng() % 8)] = float(coefficient(rng));
+        float scalar[64], sse[64];
+        Detail::inverseDct8x8(f, rowsUsed, tt, t[0].data(), scalar);
+        Detail::inverseDct8x8_sse2(f, rowsUsed, tt, t[0].data(), sse);
+        EXPECT_EQ(0, std::memcmp(scalar, sse, sizeof scalar)) << trial;
+    }
+}

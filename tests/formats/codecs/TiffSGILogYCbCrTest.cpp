@@ -121,3 +121,34 @@ TEST(TiffYCbCr, SubsamplingOutsideOneTwoFourIsDamaged)
         EXPECT_THROW(TiffLZWYCbCrCodec codec(&s.tiff), FileFormatError) << bad;
     }
 }
+
+TEST(TiffYCbCr, LzwDataUnitsDecodeAsThePlainOnes)
+{
+    // Three block rows of 2 x 2 units, width 5: LZW-encoded, then read by both codecs.
+    QByteArray units;
+    for (int i = 0; i < 3 * 3 * 6; ++i)
+        units.append(char((i * 37) % 256));
+    TiffStream w;
+    w.strips(5, 6, 3, 8);
+    TiffLZWCodec enc(&w.tiff);
+    enc.WriteBytes(units.constData(), int(units.size()));
+    enc.Finish();
+    auto decodeWith = [](auto& codec, int rowBytes) {
+        codec.Begin();
+        QByteArray rows(rowBytes * 6, 0);
+        for (int r = 0; r < 6; ++r)
+            EXPECT_EQ(codec.ReadBytes(rows.data() + r * rowBytes, rowBytes), rowBytes);
+        return rows;
+    };
+    TiffStream plain(units);
+    plain.strips(5, 6, 3, 8);
+    plain.tiff.photometric = 6;
+    plain.tiff.ycbcrSubH = plain.tiff.ycbcrSubV = 2;
+    TiffYCbCrCodec plainCodec(&plain.tiff);
+    TiffStream lzw(w.written());
+    lzw.strips(5, 6, 3, 8);
+    lzw.tiff.photometric = 6;
+    lzw.tiff.ycbcrSubH = lzw.tiff.ycbcrSubV = 2;
+    TiffLZWYCbCrCodec lzwCodec(&lzw.tiff);
+    EXPECT_EQ(decodeWith(lzwCodec, 15), decodeWith(plainCodec, 15));
+}

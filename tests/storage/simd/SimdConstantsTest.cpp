@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "storage/simd/SimdConstants.h"
+#include "storage/functors/simd/SimdConstants.h"
 
 namespace Qorva::DataStorage::Simd {
 namespace {

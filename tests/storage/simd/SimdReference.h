@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "storage/simd/SimdTypes.h"
+#include "storage/functors/simd/SimdTypes.h"
 
 namespace Qorva::DataStorage::Simd::Reference {
 

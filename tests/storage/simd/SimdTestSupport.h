@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "storage/simd/SimdKernels.h"
+#include "storage/functors/simd/SimdKernels.h"
 #include "SimdReference.h"
 
 namespace Qorva::DataStorage::Simd::Test {

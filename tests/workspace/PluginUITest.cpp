@@ -1,0 +1,337 @@
+// The main window's run, save, open and close flows, driven as a user does, with a fake of the
+// program's file services and the modal questions answered by the test.
+#include "workspace/FileServices.h"
+#include "workspace/HushwrightActionSet.h"
+#include "workspace/HushwrightUI.h"
+#include "workspace/PluginUI.h"
+
+#include "storage/core/ElementTraits.h"
+#include "storage/image/PixelFormat.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDragMoveEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace Qorva;
+using DataStorage::PixelPlane;
+
+struct FakeJob : SaveJob
+{
+    QString targetPath() const override { return QStringLiteral("/nowhere/result.png"); }
+};
+
+struct FakeFiles : FileServices
+{
+    QSize size{1200, 800};
+    bool saveSucceeds = true;
+    int loads = 0;
+
+    bool load(const QString& path, PixelPlane& image, MetaDataPtr&, DataStorage::ProgressData*) override
+    {
+        ++loads;
+        opened = path;
+        const unsigned rgb = (1u << DataStorage::ChannelRed) | (1u << DataStorage::ChannelGreen)
+            | (1u << DataStorage::ChannelBlue);
+        image = PixelPlane(rgb, DataStorage::ElementU8, size, {});
+        std::mt19937 noise(5);
+        std::vector<std::uint8_t> row(std::size_t(size.width()) * 3);
+        for (int y = 0; y < size.height(); ++y) {
+            for (auto& v : row)
+                v = std::uint8_t(80 + int(noise() % 80));
+            image.setData({0, y, size.width(), y + 1}, row.data(), unsigned(row.size()), image.pixelFormat(rgb));
+        }
+        return true;
+    }
+    bool canRead(const QString& path) const override { return path.endsWith(QLatin1String(".png")); }
+    QString lastLoadedPath() const override { return opened; }
+    QString lastError() const override { return QStringLiteral("Permission denied"); }
+    QStringList askOpenFiles(QWidget*, const QString&) override { return {}; }
+    std::shared_ptr<SaveJob> askSave(QWidget*, const QString&, const PixelPlane&, const MetaDataPtr&) override
+    {
+        return std::make_shared<FakeJob>();
+    }
+    bool save(SaveJob&, DataStorage::ProgressData*) override { return saveSucceeds; }
+
+    QString opened;
+};
+
+// Answers the next modal dialog by clicking the button with the given text; keeps what it asked.
+class Answerer : public QObject
+{
+public:
+    explicit Answerer(QString button) : button(std::move(button))
+    {
+        connect(&timer, &QTimer::timeout, this, &Answerer::poll);
+        timer.start(0);
+    }
+
+    QString asked; // title, then the texts of its labels
+    int answered = 0;
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        asked = modal->windowTitle();
+        for (const QLabel* label : modal->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                asked += QLatin1Char('|') + label->text();
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+            if (b->text().remove(QLatin1Char('&')) == button) {
+                ++answered;
+                timer.stop();
+                b->click();
+                return;
+            }
+        }
+    }
+
+    QString button;
+    QTimer timer;
+};
+
+class Window : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("QORVA_ONNXRUNTIME_DIR", QORVA_ONNXRUNTIME_DIR);
+        qputenv("QORVA_MODELS_DIR", QORVA_SHIPPED_MODELS_DIR);
+        setFileServices(&files);
+        window = std::make_unique<PluginUI>();
+        window->denoisePanel->setAIMode(false); // the classic filter: quick on the CPU
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        setFileServices(nullptr);
+    }
+
+    // A file of that name in a folder of the test; the fake reads no bytes of it.
+    QString file(const QString& name)
+    {
+        const QString path = dir.filePath(QFileInfo(name).fileName());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        return path;
+    }
+
+    void open(const QString& name)
+    {
+        window->openImage(file(name));
+        window->loadThread->wait();
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    FakeFiles files;
+    std::unique_ptr<PluginUI> window;
+};
+
+TEST_F(Window, TwoQuickRunsStartOneRun)
+{
+    open(QStringLiteral(QORVA_TEST_DATA_DIR "/none.png"));
+    ASSERT_TRUE(window->hasImage());
+    QSignalSpy started(window->calcThread, &QThread::started);
+    QTimer::singleShot(0, window.get(), [this] { window->runFilter(); });
+    window->runFilter();
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_TRUE(window->resultReady);
+    EXPECT_FALSE(window->actions->run()->isChecked());
+    EXPECT_FALSE(PluginUI::runFilterBusy);
+}
+
+TEST_F(Window, RunAfterStrokesAsksFirst)
+{
+    open(QStringLiteral("noisy.png"));
+    window->runFilter();
+    ASSERT_TRUE(window->resultReady);
+    const PixelPlane before = window->engine.workingResult;
+    window->brushUndoRedo.Record(before, DataStorage::Region(Detail::RectT<int>{10, 10, 40, 40}));
+
+    QSignalSpy started(window->calcThread, &QThread::started);
+    {
+        Answerer no(QStringLiteral("No"));
+        window->runFilter();
+        EXPECT_EQ(no.answered, 1);
+        EXPECT_TRUE(no.asked.contains(QStringLiteral("Change the result by brushes will be lost, continue?")))
+            << no.asked.toStdString();
+    }
+    EXPECT_EQ(started.count(), 0) << "No keeps the retouched result";
+    EXPECT_FALSE(window->brushUndoRedo.isEmpty());
+    {
+        Answerer yes(QStringLiteral("Yes"));
+        window->runFilter();
+        EXPECT_EQ(yes.answered, 1);
+    }
+    EXPECT_EQ(started.count(), 1) << "Yes filters again, the kept output forgotten";
+    EXPECT_TRUE(window->brushUndoRedo.isEmpty());
+}
+
+TEST_F(Window, ClosingDuringARunNeverCloses)
+{
+    open(QStringLiteral("noisy.png"));
+    Answerer yes(QStringLiteral("Yes"));
+    bool closed = true;
+    QTimer::singleShot(0, window.get(), [&] { closed = window->close(); });
+    window->runFilter();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(yes.asked.contains(QStringLiteral("Interrupt image processing?"))) << yes.asked.toStdString();
+    EXPECT_FALSE(window->resultReady) << "the interrupted run is not installed";
+
+    // The next Run filters.
+    window->runFilter();
+    EXPECT_TRUE(window->resultReady);
+}
+
+TEST_F(Window, CancelledRunKeepsThePreviousResult)
+{
+    open(QStringLiteral("noisy.png"));
+    window->runFilter();
+    ASSERT_TRUE(window->resultReady);
+    const PixelPlane shown = window->engine.workingResult;
+
+    FltOption stronger;
+    stronger.currMode = 1;
+    stronger.denoise.LumNoise = 90;
+    window->denoisePanel->setParams(stronger);
+    {
+        Answerer yes(QStringLiteral("Yes"));
+        QTimer::singleShot(0, window.get(), [this] { window->exitCancel(); });
+        window->runFilter();
+        EXPECT_TRUE(yes.asked.contains(QStringLiteral("Interrupt image processing?"))) << yes.asked.toStdString();
+    }
+    EXPECT_EQ(window->engine.workingResult.channel(DataStorage::ChannelRed), shown.channel(DataStorage::ChannelRed))
+        << "the previous result stays on screen";
+
+    QSignalSpy started(window->calcThread, &QThread::started);
+    window->runFilter();
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_TRUE(window->calcThread->ok) << "the next run filters";
+    EXPECT_NE(window->engine.workingResult.channel(DataStorage::ChannelRed), shown.channel(DataStorage::ChannelRed));
+}
+
+TEST_F(Window, FailedSaveIsNoSuccess)
+{
+    open(QStringLiteral("noisy.png"));
+    window->runFilter();
+    ASSERT_TRUE(window->resultReady);
+    files.saveSucceeds = false;
+    {
+        Answerer ok(QStringLiteral("OK"));
+        EXPECT_FALSE(window->saveImageAndWait());
+        EXPECT_TRUE(ok.asked.startsWith(QStringLiteral("Save Error"))) << ok.asked.toStdString();
+        EXPECT_TRUE(ok.asked.contains(QStringLiteral("Permission denied"))) << ok.asked.toStdString();
+    }
+    EXPECT_FALSE(window->resultSaved);
+
+    // Opening another image asks again; Cancel keeps everything.
+    {
+        Answerer cancel(QStringLiteral("Cancel"));
+        window->openImage(file(QStringLiteral("other.png")));
+        EXPECT_EQ(cancel.answered, 1);
+    }
+    EXPECT_EQ(files.loads, 1);
+    EXPECT_TRUE(window->resultReady);
+
+    // Saving from the question: the failed save keeps the image and asks nothing more.
+    {
+        Answerer save(QStringLiteral("Save"));
+        Answerer ok(QStringLiteral("OK"));
+        window->openImage(file(QStringLiteral("other.png")));
+    }
+    EXPECT_EQ(files.loads, 1) << "a failed save stops the open";
+
+    files.saveSucceeds = true;
+    EXPECT_TRUE(window->saveImageAndWait());
+    EXPECT_TRUE(window->resultSaved);
+}
+
+TEST_F(Window, DropsOfOneReadableLocalFileOnly)
+{
+    struct Case
+    {
+        QList<QUrl> urls;
+        bool accepted;
+        const char* why;
+    };
+    const QString png = file(QStringLiteral("dropped.png"));
+    const Case cases[] = {
+        {{QUrl::fromLocalFile(png)}, true, "one readable local file"},
+        {{QUrl::fromLocalFile(png), QUrl::fromLocalFile(png)}, false, "two files"},
+        {{QUrl(QStringLiteral("https://example.org/a.png"))}, false, "not a local file"},
+        {{QUrl::fromLocalFile(file(QStringLiteral("notes.txt")))}, false, "no format reads it"},
+    };
+    for (const Case& c : cases) {
+        QMimeData data;
+        data.setUrls(c.urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted()) << "any URL may enter: " << c.why;
+        QDragMoveEvent move(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &move);
+        EXPECT_EQ(move.isAccepted(), c.accepted) << c.why;
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(png)});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    window->loadThread->wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->fileName, QStringLiteral("dropped.png"));
+}
+
+TEST_F(Window, RecentFilesMenu)
+{
+    QSettings().remove(QStringLiteral("recentFiles"));
+    window->addRecentFile(QString());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+    QCoreApplication::sendEvent(window->btnFileLoad, &click);
+    EXPECT_TRUE(window->recentMenu == nullptr || !window->recentMenu->isVisible());
+    EXPECT_FALSE(window->recentFilesMenu()->isEnabled()) << "an empty list: the menu is disabled";
+
+    open(QStringLiteral("first.png"));
+    open(QStringLiteral("second.png"));
+    QMenu* menu = window->recentFilesMenu();
+    ASSERT_TRUE(menu->isEnabled());
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_TRUE(menu->actions().front()->text().endsWith(QStringLiteral("second.png")));
+    menu->actions().back()->trigger();
+    window->loadThread->wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->fileName, QStringLiteral("first.png"));
+    QSettings().remove(QStringLiteral("recentFiles"));
+}
+
+TEST_F(Window, TitleNamesTheImage)
+{
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral(" - ")));
+    open(QStringLiteral("/photos/noisy.png"));
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral(" - noisy.png (RGB/8, 1200x800) (CPU)")))
+        << window->windowTitle().toStdString();
+    // A picture of the window for a person to look at.
+    QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery"));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery/main_window.png")));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#pragma once
+// The main window of the denoise workspace, so far without its image views (the image window,
+// navigator and view tools come later): the top bar, the tools column, the settings panel, the
+// engine and its workers, and the open, run, save, undo and close flows around them.
+#include "workspace/BrushUndoRedo.h"
+#include "workspace/CalcThread.h"
+#include "workspace/DenoiseEngine.h"
+#include "workspace/FileServices.h"
+#include "workspace/FileThreads.h"
+#include "workspace/FilterPreviewThread.h"
+
+#include <QMainWindow>
+#include <QSize>
+#include <QStringList>
+
+class HushwrightUI;
+class QMenu;
+class QMimeData;
+class QStackedWidget;
+class QToolButton;
+class THushwrightActionSet;
+
+class PluginUI : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit PluginUI(QWidget* parent = nullptr);
+    ~PluginUI() override;
+
+    bool hasImage() const { return engine.hasImage(); }
+    void openImage(const QString& path);
+    void addRecentFile(const QString& path);
+    void saveImage();
+    // Saves and waits; true only when the result was written.
+    bool saveImageAndWait();
+    void updateTitle();
+    void enableInterface(bool enable, bool all);
+
+    Qorva::DenoiseEngine engine;
+    Qorva::BrushUndoRedo brushUndoRedo;
+    THushwrightActionSet* actions = nullptr;
+    Qorva::CalcThread* calcThread = nullptr;
+    Qorva::FilterPreviewThread* previewThread = nullptr;
+    Qorva::FileLoadThread* loadThread = nullptr;
+    Qorva::FileSaveThread* saveThread = nullptr;
+
+    QWidget* serviceTopPanel = nullptr;
+    QWidget* toolsPanel = nullptr;
+    QWidget* mainView = nullptr;
+    QStackedWidget* stackedParams = nullptr;
+    HushwrightUI* denoisePanel = nullptr;
+    QToolButton* btnFileLoad = nullptr;
+    QToolButton* btnFileSave = nullptr;
+    QToolButton* btnPrint = nullptr;
+    QToolButton* btnBatch = nullptr;
+    QToolButton* btnUndo = nullptr;
+    QToolButton* btnRedo = nullptr;
+    QToolButton* btnRun = nullptr;
+
+    QString filePath;
+    QString fileName;
+    QSize imageSize;
+    Qorva::MetaDataPtr metaInfo;
+    bool resultReady = false;
+    bool resultSaved = false;
+    double dpiX = 72.0;
+    double dpiY = 72.0;
+    QStringList recentFiles;
+    bool recentMenuValid = false;
+    int recentMenuCount = 0;
+    QMenu* recentMenu = nullptr;
+
+    // The recent-files menu, rebuilt when the list or the count ("recentCount") changed; enabled
+    // only when it holds files.
+    QMenu* recentFilesMenu();
+
+    // A run is being started or waited for.
+    static bool runFilterBusy;
+
+public slots:
+    void runFilter(bool force);
+    void runFilter();
+    void exitCancel();
+    void stopFilter();
+    void undo();
+    void redo();
+    void checkUndoRedo();
+    void my_optionValueChanged();
+    void my_blendValueChanged();
+    void my_btnFileLoad_clicked();
+    void my_btnFileSave_clicked();
+    void loadFinishEvent();
+    void saveFinishEvent();
+    void OnOpenRecentTriggered();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void askInterrupt();
+    // The one openable local file a drop carries, or empty (also while the full run is going).
+    QString droppedFile(const QMimeData* data) const;
+};
