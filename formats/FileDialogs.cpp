@@ -3,6 +3,7 @@
 #include "app/Product.h"
 #include "formats/FileFormatManager.h"
 #include "formats/FileSaveOptions.h"
+#include "formats/SaveOptionsPanels.h"
 #include "gui/FileOptionsDialog.h"
 #include "gui/QorvaMessageBox.h"
 #include "gui/StyleFactory.h"
@@ -195,6 +196,12 @@ bool SaveFileDialog::Exec()
                                                      image->pixelType(), image->size(), present, lost, settingsName);
     if (!options)
         return false;
+    // Records made by formats that leave the panel to this layer get theirs here.
+    if (!options->panel)
+        options->panel = createSavePanel(options.get());
+    if (image->profile && !image->profile.get()->description().isEmpty())
+        if (auto* p = dynamic_cast<SaveOptionsBaseWidget*>(options->panel.data()))
+            p->SetProfileName(image->profile.get()->description());
     if (QWidget* panel = options->panel; panel && !panel->findChildren<QWidget*>().isEmpty()) {
         const bool modern = Qorva::Style::isModern();
         std::unique_ptr<QDialog> dialog;

@@ -23,13 +23,13 @@ namespace {
 
 using namespace FormatTest;
 
-// Runs `answer` on the next modal widget that opens.
-void whenModal(std::function<void(QWidget*)> answer)
+// Runs `answer` on the next modal widget that opens (other than a file dialog when skipFiles).
+void whenModal(std::function<void(QWidget*)> answer, bool skipFiles = false)
 {
-    QTimer::singleShot(0, [answer] {
+    QTimer::singleShot(0, [answer, skipFiles] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            whenModal(answer);
+        if (!w || (skipFiles && qobject_cast<QFileDialog*>(w))) {
+            whenModal(answer, skipFiles);
             return;
         }
         answer(w);
@@ -113,6 +113,8 @@ TEST(SaveDialog, CancelAndATypedNameThroughTheSystemDialog)
         auto* files = qobject_cast<QFileDialog*>(w);
         ASSERT_TRUE(files);
         files->selectFile(typed);
+        // Then the options dialog with the WebP panel: OK.
+        whenModal([](QWidget* options) { press(options, QDialogButtonBox::Ok); }, true);
         static_cast<QDialog*>(files)->accept();
     });
     SaveOptionsPtr options = registry.GetSaveFileName(nullptr, dir.filePath(QStringLiteral("a.png")), image,
@@ -120,6 +122,7 @@ TEST(SaveDialog, CancelAndATypedNameThroughTheSystemDialog)
     ASSERT_TRUE(options);
     EXPECT_EQ(options->filePath, typed);
     EXPECT_STREQ(options->format->DefaultExtension(), "webp");
+    EXPECT_TRUE(options->panel) << "the WebP panel was shown";
 }
 
 TEST(OpenDialog, FiltersAndStartPlaces)
