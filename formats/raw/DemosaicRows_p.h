@@ -59,11 +59,11 @@ public:
     }
     void read(int y, float* row) const
     {
-        m_plane.getData(DataStorage::RectT<int>(0, y, m_width, y + 1), row + m_offset, m_rowBytes, m_format);
+        m_plane.getData(DataStorage::RectT<int>{0, y, m_width, y + 1}, row + m_offset, m_rowBytes, m_format);
     }
     void write(int y, const float* row)
     {
-        m_plane.setData(DataStorage::RectT<int>(0, y, m_width, y + 1), row + m_offset, m_rowBytes, m_format);
+        m_plane.setData(DataStorage::RectT<int>{0, y, m_width, y + 1}, row + m_offset, m_rowBytes, m_format);
     }
 
 private:

@@ -58,7 +58,7 @@ template <size_t NIn, size_t NOut, class Kernel>
 void walkTiles(const QSize& size, const std::array<DataChannel*, NIn>& inputs,
                const std::array<DataChannel*, NOut>& outputs, ProgressData* progress, Kernel kernel)
 {
-    const RectT<int> rect(0, 0, size.width(), size.height());
+    const RectT<int> rect{0, 0, size.width(), size.height()};
     ProgressData::pushTileStage(progress, rect);
     std::vector<ChannelTileReader> readers;
     std::vector<ChannelTileWriter> writers;
@@ -215,8 +215,8 @@ void ScaleRaw(PixelPlane& plane, float sx, float sy, ProgressData* progress)
     for (int id : ids) {
         if (progress)
             progress->setStageWeight(1.0 / double(ids.size()));
-        scaleBicubic(*out.channelRW(id), *plane.channel(id), RectT<int>(0, 0, size.width(), size.height()),
-                     RectT<int>(0, 0, w, h), progress);
+        scaleBicubic(*out.channelRW(id), *plane.channel(id), RectT<int>{0, 0, size.width(), size.height()},
+                     RectT<int>{0, 0, w, h}, progress);
         if (progress && progress->isCancelled())
             throwFileFormatError("Canceled by user");
     }

@@ -35,7 +35,7 @@ std::vector<T> pixelAt(const PixelPlane& p, unsigned mask, int type, int x, int 
 {
     const PixelFormat f(mask, type);
     std::vector<T> v(size_t(__builtin_popcount(mask)));
-    p.getData(RectT<int>(x, y, x + 1, y + 1), v.data(), unsigned(v.size() * sizeof(T)), f);
+    p.getData(RectT<int>{x, y, x + 1, y + 1}, v.data(), unsigned(v.size() * sizeof(T)), f);
     return v;
 }
 
