@@ -95,7 +95,8 @@ ImageWindowLayout::ImageWindowLayout(QWidget* w, MultiViewport* controller)
     addChildLayout(infoBar);
 
     joint = new ScrollBarsJoint(window);
-    if (auto* app = qApp)
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->metaObject()->indexOfSignal("styleChanged()") >= 0)
         connect(app, SIGNAL(styleChanged()), this, SLOT(UpdateSplitterColor()));
 }
 
