@@ -192,3 +192,39 @@ TEST_F(Window, ToolsOfOneViewportHearWhenTheTabChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Window, AutoScrollSpeedGrowsWithTheDistanceOutsideTheView)
+{
+    ImageWindow& w = openWindow(300, 200, {1000, 1000});
+    w.SetImageZoom(2.0);
+    CursorTool tool(1);
+    QObject owner;
+    tool.autoScroll.enabled = true;
+    const int vw = w.GetMasterViewport()->GetViewportWidth();
+    struct Case
+    {
+        int x;
+        double dx;
+    };
+    for (const Case k : {Case{vw + 5, 2}, Case{vw + 30, 6}, Case{vw + 100, 18}, Case{-9, -2}, Case{-49, -6}}) {
+        SCOPED_TRACE(k.x);
+        EXPECT_TRUE(tool.CheckAutoScroll(&owner, &w, {k.x, 50}));
+        EXPECT_EQ(tool.autoScroll.dx, k.dx);
+        EXPECT_EQ(tool.autoScroll.dy, 0);
+        EXPECT_TRUE(tool.autoScroll.timer.isActive());
+    }
+    const double before = w.GetImagePivot().x;
+    int reapplied = 0;
+    tool.AutoScrollStep(&owner, &w, [&] { ++reapplied; });
+    EXPECT_DOUBLE_EQ(w.GetImagePivot().x, before - 6 / 2.0); // dx / zoom
+    EXPECT_EQ(reapplied, 1);
+    // Back inside the view: no scrolling.
+    EXPECT_FALSE(tool.CheckAutoScroll(&owner, &w, {10, 10}));
+    EXPECT_FALSE(tool.autoScroll.timer.isActive());
+    tool.autoScroll.enabled = false;
+    EXPECT_FALSE(tool.CheckAutoScroll(&owner, &w, {vw + 100, 10}));
+}
+
+} // namespace
