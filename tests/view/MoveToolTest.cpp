@@ -1,0 +1,136 @@
+// The hand tool: dragging scrolls, Ctrl and Alt clicks zoom one step about the clicked point, a
+// held button zooms continuously without a click zoom on release.
+#include "ViewportTestSupport.h"
+#include "app/Zoom.h"
+#include "view/ImageWindow.h"
+#include "view/MoveTool.h"
+
+namespace {
+
+using namespace ViewportTest;
+using Qorva::IPoint;
+using Qorva::DataView::ImageWindow;
+using Qorva::DataView::MoveTool;
+using Qorva::DataView::ViewCursor;
+
+class Hand : public DisplayFixture
+{
+public:
+    void SetUp() override
+    {
+        DisplayFixture::SetUp();
+        Qorva::CMM::registerColorEngine();
+        window = std::make_unique<ImageWindow>();
+        window->resize(400, 300);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        pyramid = solidRGB({2000, 2000}, 1, 2, 3);
+        window->GetMasterViewport()->Connect(pyramid.get());
+        window->Reset();
+        window->SetTool(&tool);
+    }
+    void TearDown() override
+    {
+        window->SetTool(nullptr);
+        window.reset();
+        pyramid.reset();
+        DisplayFixture::TearDown();
+    }
+
+    void press(IPoint p)
+    {
+        bool handled = false;
+        tool.MousePress(p, Qt::LeftButton, 0, Qt::LeftButton, &handled, 0, nullptr);
+        EXPECT_TRUE(handled);
+    }
+    void release(IPoint p)
+    {
+        bool handled = false;
+        tool.MouseRelease(p, 0, 0, Qt::LeftButton, &handled, 0, nullptr);
+        EXPECT_TRUE(handled);
+    }
+    bool key(int k, bool down)
+    {
+        bool handled = false;
+        if (down)
+            tool.KeyPress(k, 0, false, &handled, 0);
+        else
+            tool.KeyRelease(k, 0, false, &handled, 0);
+        return handled;
+    }
+
+    std::unique_ptr<DataPyramid> pyramid;
+    std::unique_ptr<ImageWindow> window;
+    MoveTool tool;
+};
+
+TEST_F(Hand, ModifierClicksZoomOneStepAboutThePoint)
+{
+    struct Case
+    {
+        int key;
+        double zoom;
+    };
+    for (const Case k : {Case{Qt::Key_Control, 1.25}, Case{Qt::Key_Alt, 0.66}}) {
+        SCOPED_TRACE(k.zoom);
+        window->Reset();
+        const IPoint p{120, 80};
+        const DPoint before = window->ViewportToImage(DPoint{120, 80});
+        ASSERT_TRUE(key(k.key, true));
+        press(p);
+        release(p);
+        EXPECT_DOUBLE_EQ(window->GetZoom(), k.zoom);
+        const DPoint after = window->ViewportToImage(DPoint{120, 80});
+        EXPECT_NEAR(after.x, before.x, 1 / k.zoom);
+        EXPECT_NEAR(after.y, before.y, 1 / k.zoom);
+        EXPECT_EQ(window->DeferredInterval(), 30);
+        ASSERT_TRUE(key(k.key, false));
+        EXPECT_EQ(tool.ZoomMode(), 0);
+    }
+}
+
+TEST_F(Hand, AHeldButtonZoomsContinuouslyAndTheReleaseAddsNoClick)
+{
+    ASSERT_TRUE(key(Qt::Key_Control, true));
+    press({200, 150});
+    EXPECT_FALSE(tool.IsZooming());
+    tool.OnHoldElapsed(); // 0.5 s later, button still down
+    ASSERT_TRUE(tool.IsZooming());
+    tool.OnZoomTick();
+    const double z = Qorva::Zoom::sliderToZoom(Qorva::Zoom::zoomToSlider(1.0) + 0.002);
+    EXPECT_NEAR(window->GetZoom(), z, 1e-3);
+    const double ticked = window->GetZoom();
+    release({200, 150});
+    EXPECT_FALSE(tool.IsZooming());
+    EXPECT_EQ(window->GetZoom(), ticked);
+}
+
+TEST_F(Hand, DraggingMovesThePivotAgainstThePointer)
+{
+    const DPoint start = window->GetImagePivot();
+    press({100, 100});
+    EXPECT_EQ(tool.Cursor(), ViewCursor::HandClosed);
+    EXPECT_FALSE(key(Qt::Key_Control, true)); // no zoom mode during a hand drag
+    bool handled = false;
+    tool.MouseMove({60, 90}, Qt::LeftButton, 0, &handled, 0, nullptr);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(window->GetImagePivot(), (DPoint{start.x + 40, start.y + 10}));
+    release({60, 90});
+    EXPECT_EQ(tool.Cursor(), ViewCursor::HandOpen);
+    EXPECT_EQ(window->DeferredInterval(), 30);
+}
+
+TEST_F(Hand, AtTheZoomLimitTheCursorShowsNoZoom)
+{
+    window->SetImageZoom(64);
+    ASSERT_TRUE(key(Qt::Key_Control, true));
+    EXPECT_EQ(tool.Cursor(), ViewCursor::ZoomNone);
+    press({10, 10});
+    release({10, 10});
+    EXPECT_DOUBLE_EQ(window->GetZoom(), 64);
+    // Releasing Alt ends the Ctrl zoom mode too.
+    EXPECT_TRUE(key(Qt::Key_Alt, false));
+    EXPECT_EQ(tool.Cursor(), ViewCursor::HandOpen);
+}
+
+} // namespace
