@@ -176,6 +176,11 @@ DPoint ImageWindow::ViewportToImage(const DPoint& p) const
     return multiViewport->ViewportToImage(p, true);
 }
 
+DRect ImageWindow::ViewportToImage(const DRect& r) const
+{
+    return multiViewport->ViewportToImage(r, true);
+}
+
 IRect ImageWindow::ViewportToImage(const IRect& r) const
 {
     const DRect d = multiViewport->ViewportToImage(DRect{double(r.x1), double(r.y1), double(r.x2), double(r.y2)}, true);

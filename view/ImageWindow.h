@@ -73,6 +73,7 @@ public:
     IRect ImageToViewport(const IRect& r) const;
     DPoint ViewportToImage(const DPoint& p) const;
     IRect ViewportToImage(const IRect& r) const;
+    DRect ViewportToImage(const DRect& r) const;
     void SetBackgroundColor(const QColor& colour);
 
     void SetTool(AbstractTool* tool);

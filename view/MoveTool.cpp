@@ -7,14 +7,10 @@
 
 namespace Qorva::DataView {
 
-namespace {
-
-IRect truncated(const DRect& r)
+IRect truncatedRect(const DRect& r)
 {
     return {int(r.x1), int(r.y1), int(r.x2), int(r.y2)};
 }
-
-} // namespace
 
 void showViewCursor(ImageWindow* window, ViewCursor c)
 {
@@ -37,14 +33,63 @@ DPoint zoomAbout(const DPoint& f, const DPoint& pivot, double z, double z2)
     return {f.x + (pivot.x - f.x) * z / z2, f.y + (pivot.y - f.y) * z / z2};
 }
 
+bool clickZoom(ImageWindow* window, const IPoint& p, int direction)
+{
+    const double z = window->GetZoom();
+    const double z2 = direction < 0 ? Zoom::nextZoomOut(z) : Zoom::nextZoomIn(z);
+    if (z2 == z)
+        return false;
+    const DPoint f = window->ViewportToImage(DPoint{double(p.x), double(p.y)});
+    window->SetImagePivotZoom(zoomAbout(f, window->GetImagePivot(), z, z2), z2, true);
+    window->ScheduleDefferedUpdate(false);
+    return true;
+}
+
+void continuousZoomTick(ImageWindow* window, double direction, const DPoint& fixedPoint, const DPoint& pressPivot,
+                        double pressZoom)
+{
+    const double z = window->GetZoom();
+    const double z2 = Zoom::sliderToZoom(Zoom::zoomToSlider(z) + 0.002 * direction);
+    if (z2 != z)
+        window->SetImagePivotZoom(zoomAbout(fixedPoint, pressPivot, pressZoom, z2), z2, true);
+}
+
+ViewCursor viewToolCursor(bool hand, int direction, bool pressed, double z)
+{
+    if (hand)
+        return pressed ? ViewCursor::HandClosed : ViewCursor::HandOpen;
+    if (direction < 0)
+        return z <= Zoom::minZoom() ? ViewCursor::ZoomNone : ViewCursor::ZoomOut;
+    return z >= Zoom::maxZoom() ? ViewCursor::ZoomNone : ViewCursor::ZoomIn;
+}
+
+bool cursorTurn(AbstractTool& tool, int kind, ViewCursor& cursor)
+{
+    ImageWindow* window = tool.Window();
+    if (!window)
+        return false;
+    if (kind == 2) {
+        cursor = ViewCursor::None;
+        window->GetGPUWidget()->ApplyCursor();
+        return false;
+    }
+    return kind != 0 || tool.IsActive();
+}
+
+void setUpZoomTimers(QObject* owner, QTimer& zoom, QTimer& hold, const std::function<void()>& onTick,
+                     const std::function<void()>& onHold)
+{
+    zoom.setInterval(40);
+    zoom.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&zoom, &QTimer::timeout, owner, onTick);
+    hold.setSingleShot(true);
+    hold.setInterval(500);
+    QObject::connect(&hold, &QTimer::timeout, owner, onHold);
+}
+
 MoveTool::MoveTool()
 {
-    zoomTimer.setInterval(40);
-    zoomTimer.setTimerType(Qt::PreciseTimer);
-    connect(&zoomTimer, &QTimer::timeout, this, &MoveTool::OnZoomTick);
-    holdTimer.setSingleShot(true);
-    holdTimer.setInterval(500);
-    connect(&holdTimer, &QTimer::timeout, this, &MoveTool::OnHoldElapsed);
+    setUpZoomTimers(this, zoomTimer, holdTimer, [this] { OnZoomTick(); }, [this] { OnHoldElapsed(); });
 }
 
 MoveTool::~MoveTool() = default;
@@ -72,22 +117,8 @@ void MoveTool::showCursor(ViewCursor c)
 
 void MoveTool::UpdateCursor(int kind)
 {
-    if (!window)
-        return;
-    if (kind == 2) {
-        cursor = ViewCursor::None;
-        window->GetGPUWidget()->ApplyCursor();
-        return;
-    }
-    if (kind == 0 && !IsActive())
-        return;
-    const double z = window->GetZoom();
-    if (zoomMode < 0)
-        showCursor(z <= Zoom::minZoom() ? ViewCursor::ZoomNone : ViewCursor::ZoomOut);
-    else if (zoomMode > 0)
-        showCursor(z >= Zoom::maxZoom() ? ViewCursor::ZoomNone : ViewCursor::ZoomIn);
-    else
-        showCursor(pressed ? ViewCursor::HandClosed : ViewCursor::HandOpen);
+    if (cursorTurn(*this, kind, cursor))
+        showCursor(viewToolCursor(zoomMode == 0, zoomMode, pressed, window->GetZoom()));
 }
 
 void MoveTool::OnImageZoomed(double)
@@ -144,7 +175,7 @@ void MoveTool::MousePress(const IPoint& p, int, int, int button, bool* handled, 
     } else {
         handPressPos = p;
         pressPivot = window->GetImagePivot();
-        pressVisibleRect = truncated(window->GetVisibleImageRect(false));
+        pressVisibleRect = truncatedRect(window->GetVisibleImageRect(false));
         UpdateCursor(0);
     }
 }
@@ -165,10 +196,7 @@ void MoveTool::OnZoomTick()
 {
     if (!pressed || zoomMode == 0 || !window)
         return;
-    const double z = window->GetZoom();
-    const double z2 = Zoom::sliderToZoom(Zoom::zoomToSlider(z) + 0.002 * zoomMode);
-    if (z2 != z)
-        window->SetImagePivotZoom(zoomAbout(fixedPoint, pressPivot, pressZoom, z2), z2, true);
+    continuousZoomTick(window, zoomMode, fixedPoint, pressPivot, pressZoom);
 }
 
 void MoveTool::moveTo(const IPoint& p)
@@ -199,21 +227,14 @@ void MoveTool::MouseRelease(const IPoint& p, int, int, int button, bool* handled
     *handled = true;
     holdTimer.stop();
     if (zoomMode == 0) {
-        if (!(truncated(window->GetVisibleImageRect(false)) == pressVisibleRect)) {
+        if (!(truncatedRect(window->GetVisibleImageRect(false)) == pressVisibleRect)) {
             window->ScheduleDefferedUpdate(false);
             pressVisibleRect = {};
         }
     } else if (zoomTimer.isActive()) {
         zoomTimer.stop();
-    } else {
-        const double z = window->GetZoom();
-        const double z2 = zoomMode < 0 ? Zoom::nextZoomOut(z) : Zoom::nextZoomIn(z);
-        if (z2 != z) {
-            const DPoint f = window->ViewportToImage(DPoint{double(p.x), double(p.y)});
-            window->SetImagePivotZoom(zoomAbout(f, window->GetImagePivot(), z, z2), z2, true);
-            window->ScheduleDefferedUpdate(false);
-            UpdateCursor(0);
-        }
+    } else if (clickZoom(window, p, zoomMode)) {
+        UpdateCursor(0);
     }
     UpdateCursor(0);
 }

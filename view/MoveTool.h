@@ -61,9 +61,23 @@ private:
     ViewCursor cursor = ViewCursor::None;
 };
 
+IRect truncatedRect(const DRect& r);
+// The cursor of the hand and zoom tools: the hand (closed while pressed), or zoom in (direction > 0)
+// or out, "none" at the zoom limit.
+ViewCursor viewToolCursor(bool hand, int direction, bool pressed, double zoom);
+// Whether a cursor update of this kind should show the tool's cursor; kind 2 gives the widget's back.
+bool cursorTurn(AbstractTool& tool, int kind, ViewCursor& cursor);
+// The 40 ms continuous-zoom timer and the 500 ms hold delay that starts it.
+void setUpZoomTimers(QObject* owner, QTimer& zoom, QTimer& hold, const std::function<void()>& onTick,
+                     const std::function<void()>& onHold);
 // Shows a view cursor on the window's GPU widget.
 void showViewCursor(ImageWindow* window, ViewCursor c);
 // The pivot that keeps image point `fixed` in place when the zoom changes from z to z2.
 DPoint zoomAbout(const DPoint& fixed, const DPoint& pivot, double z, double z2);
+// One zoom step (out when direction < 0) about the image point under viewport pixel p; false at the limit.
+bool clickZoom(ImageWindow* window, const IPoint& p, int direction);
+// One continuous-zoom tick: 0.002 of the slider range per direction unit, about the press's fixed point.
+void continuousZoomTick(ImageWindow* window, double direction, const DPoint& fixedPoint, const DPoint& pressPivot,
+                        double pressZoom);
 
 } // namespace Qorva::DataView

@@ -49,15 +49,17 @@ public:
         tool.MouseRelease(p, 0, 0, Qt::LeftButton, &handled, 0, nullptr);
         EXPECT_TRUE(handled);
     }
-    bool key(int k, bool down)
+    // A key event for a tool; true when the tool took it.
+    static bool keyFor(Qorva::DataView::AbstractTool& t, int k, bool down)
     {
         bool handled = false;
         if (down)
-            tool.KeyPress(k, 0, false, &handled, 0);
+            t.KeyPress(k, 0, false, &handled, 0);
         else
-            tool.KeyRelease(k, 0, false, &handled, 0);
+            t.KeyRelease(k, 0, false, &handled, 0);
         return handled;
     }
+    bool key(int k, bool down) { return keyFor(tool, k, down); }
 
     std::unique_ptr<DataPyramid> pyramid;
     std::unique_ptr<ImageWindow> window;
@@ -131,6 +133,80 @@ TEST_F(Hand, AtTheZoomLimitTheCursorShowsNoZoom)
     // Releasing Alt ends the Ctrl zoom mode too.
     EXPECT_TRUE(key(Qt::Key_Alt, false));
     EXPECT_EQ(tool.Cursor(), ViewCursor::HandOpen);
+}
+
+} // namespace
+
+#include "view/ZoomTool.h"
+
+namespace {
+
+using Qorva::DataView::ZoomTool;
+
+class Zoomer : public Hand
+{
+public:
+    void SetUp() override
+    {
+        Hand::SetUp();
+        window->SetTool(&zoom);
+    }
+
+    // A left-button drag from a to b, released at b; reports whether the band showed on the way.
+    bool drag(IPoint a, IPoint b)
+    {
+        bool handled = false;
+        zoom.MousePress(a, Qt::LeftButton, 0, Qt::LeftButton, &handled, 0, nullptr);
+        zoom.MouseMove(b, Qt::LeftButton, 0, &handled, 0, nullptr);
+        const bool band = zoom.IsBandVisible();
+        zoom.MouseRelease(b, 0, 0, Qt::LeftButton, &handled, 0, nullptr);
+        EXPECT_FALSE(zoom.IsBandVisible());
+        return band;
+    }
+    bool zoomKey(int k, bool down) { return keyFor(zoom, k, down); }
+
+    ZoomTool zoom;
+};
+
+TEST_F(Zoomer, ASmallDragIsAClickAndAWideOneFitsTheBand)
+{
+    EXPECT_FALSE(drag({100, 100}, {115, 115}));
+    EXPECT_DOUBLE_EQ(window->GetZoom(), 1.25);
+    window->Reset();
+    EXPECT_TRUE(drag({100, 100}, {125, 105}));
+    const Qorva::ISize v = window->GetMasterViewport()->GetViewportSize();
+    EXPECT_DOUBLE_EQ(window->GetZoom(), FastViewport::RoundZoom(std::min(v.width / 25.0, v.height / 5.0), true));
+}
+
+TEST_F(Zoomer, AltNeverShowsABandAndZoomsOut)
+{
+    ASSERT_TRUE(zoomKey(Qt::Key_Alt, true));
+    EXPECT_EQ(zoom.Cursor(), ViewCursor::ZoomOut);
+    EXPECT_FALSE(drag({100, 100}, {200, 200}));
+    EXPECT_DOUBLE_EQ(window->GetZoom(), 0.66);
+    EXPECT_FALSE(zoomKey(Qt::Key_Control, true)); // refused while Alt is held
+}
+
+TEST_F(Zoomer, AtTheLargestZoomAClickChangesNothing)
+{
+    window->SetImageZoom(64);
+    EXPECT_EQ(zoom.Cursor(), ViewCursor::ZoomNone);
+    drag({50, 50}, {50, 50});
+    EXPECT_DOUBLE_EQ(window->GetZoom(), 64);
+}
+
+TEST_F(Zoomer, EscapeDropsTheBandWithoutZooming)
+{
+    bool handled = false;
+    zoom.MousePress({100, 100}, Qt::LeftButton, 0, Qt::LeftButton, &handled, 0, nullptr);
+    zoom.MouseMove({160, 150}, Qt::LeftButton, 0, &handled, 0, nullptr);
+    ASSERT_TRUE(zoom.IsBandVisible());
+    EXPECT_TRUE(zoomKey(Qt::Key_Escape, true));
+    EXPECT_FALSE(zoom.IsBandVisible());
+    handled = false;
+    zoom.MouseRelease({160, 150}, 0, 0, Qt::LeftButton, &handled, 0, nullptr);
+    EXPECT_FALSE(handled);
+    EXPECT_DOUBLE_EQ(window->GetZoom(), 1.0);
 }
 
 } // namespace
