@@ -1,6 +1,6 @@
 // The hand tool: dragging scrolls, Ctrl and Alt clicks zoom one step about the clicked point, a
 // held button zooms continuously without a click zoom on release.
-#include "ViewportTestSupport.h"
+#include "ToolTestSupport.h"
 #include "app/Zoom.h"
 #include "view/ImageWindow.h"
 #include "view/MoveTool.h"
@@ -13,28 +13,14 @@ using Qorva::DataView::ImageWindow;
 using Qorva::DataView::MoveTool;
 using Qorva::DataView::ViewCursor;
 
-class Hand : public DisplayFixture
+class Hand : public ToolWindow
 {
 public:
     void SetUp() override
     {
-        DisplayFixture::SetUp();
-        Qorva::CMM::registerColorEngine();
-        window = std::make_unique<ImageWindow>();
-        window->resize(400, 300);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        pyramid = solidRGB({2000, 2000}, 1, 2, 3);
-        window->GetMasterViewport()->Connect(pyramid.get());
-        window->Reset();
+        ToolWindow::SetUp();
+        openWith({2000, 2000});
         window->SetTool(&tool);
-    }
-    void TearDown() override
-    {
-        window->SetTool(nullptr);
-        window.reset();
-        pyramid.reset();
-        DisplayFixture::TearDown();
     }
 
     void press(IPoint p)
@@ -61,8 +47,6 @@ public:
     }
     bool key(int k, bool down) { return keyFor(tool, k, down); }
 
-    std::unique_ptr<DataPyramid> pyramid;
-    std::unique_ptr<ImageWindow> window;
     MoveTool tool;
 };
 
