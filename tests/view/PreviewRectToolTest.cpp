@@ -105,3 +105,37 @@ TEST_F(PreviewRect, CornerMarksNeedSidesOfMoreThanTenViewportPixels)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PreviewRect, ThePreviewShowsInsideTheRectangleAndTheSourceOutside)
+{
+    window->SetImageZoom(1.0);
+    window->SetImagePivot({150, 100});
+    tool.SetPreviewRect({100, 50, 200, 110}, false);
+    const auto result = solidRGB({100, 60}, 20, 220, 40);
+    const Qorva::DataStorage::PixelPlane plane(*result);
+    tool.SetImage(&plane);
+    tool.SetPreviewVisible(false, false);
+    tool.SetPreviewVisible(true, false);
+    window->GetGPUWidget()->RenderGPU();
+    const QImage frame = window->GetGPUWidget()->Context()->device->BackBuffer().copy();
+    const IPoint inside = at(150, 80), outside = at(60, 80);
+    EXPECT_EQ(frame.pixelColor(inside.x, inside.y), QColor(20, 220, 40));
+    EXPECT_EQ(frame.pixelColor(outside.x, outside.y), QColor(1, 2, 3));
+    // The outline runs on the rectangle's edge pixels, the plane lies under it, the source starts beside.
+    const DPoint first = window->ImageToViewport(DPoint{100.5, 80.5});
+    const QPoint f(int(first.x), int(first.y));
+    EXPECT_EQ(frame.pixelColor(f + QPoint(1, 0)), QColor(20, 220, 40));
+    EXPECT_EQ(frame.pixelColor(f - QPoint(1, 0)), QColor(1, 2, 3));
+    // A held right button shows the source inside too.
+    bool handled = false;
+    tool.MousePress(inside, Qt::RightButton, 0, Qt::RightButton, &handled, 0, nullptr);
+    EXPECT_TRUE(handled);
+    window->GetGPUWidget()->RenderGPU();
+    const QImage held = window->GetGPUWidget()->Context()->device->BackBuffer().copy();
+    EXPECT_EQ(held.pixelColor(inside.x, inside.y), QColor(1, 2, 3));
+    tool.SetImage(nullptr);
+}
+
+} // namespace
