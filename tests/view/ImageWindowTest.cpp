@@ -6,6 +6,7 @@
 #include "view/ImageWindowLayout.h"
 #include "view/MultiViewport.h"
 
+#include <QDir>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimerEvent>
@@ -225,6 +226,86 @@ TEST_F(Window, AutoScrollSpeedGrowsWithTheDistanceOutsideTheView)
     EXPECT_FALSE(tool.autoScroll.timer.isActive());
     tool.autoScroll.enabled = false;
     EXPECT_FALSE(tool.CheckAutoScroll(&owner, &w, {vw + 100, 10}));
+}
+
+} // namespace
+
+namespace {
+
+// Pixel (x, y) of the pattern image.
+QColor patternAt(int x, int y)
+{
+    return QColor(x % 256, y % 256, (x / 256 + 3 * (y / 256)) % 256);
+}
+
+// Every sampled pixel of each shown viewport shows the image point its mapping gives (above the
+// bottom band where side-by-side views draw their captions).
+void expectPixelsFollowTheMapping(ImageWindow& w, const char* what)
+{
+    const int captionBand = w.GetSplitMode() >= 2 ? 40 : 0;
+    SCOPED_TRACE(what);
+    w.GetGPUWidget()->RenderGPU();
+    const QImage frame = w.GetGPUWidget()->Context()->device->BackBuffer().copy();
+    int checked = 0;
+    for (int index = 0; index < 2; ++index) {
+        FastViewport* v = w.GetViewport(index);
+        if (!v || v->IsHidden())
+            continue;
+        const Qorva::IRect r = v->GetViewportRect();
+        const Qorva::ISize image = v->GetImageSize();
+        for (int y = 3; y < r.height() - captionBand; y += 37)
+            for (int x = 3; x < r.width(); x += 41) {
+                const DPoint p = v->ViewportToImage(DPoint{x + 0.5, y + 0.5});
+                if (p.x < 0.5 || p.y < 0.5 || p.x > image.width - 0.5 || p.y > image.height - 0.5)
+                    continue;
+                // Only pixel centres well inside an image pixel (no filtering at its borders).
+                const double fx = p.x - std::floor(p.x), fy = p.y - std::floor(p.y);
+                if (v->GetZoom() >= 1 && (fx < 0.2 || fx > 0.8 || fy < 0.2 || fy > 0.8))
+                    continue;
+                const QColor want = patternAt(int(p.x), int(p.y));
+                const QColor got = frame.pixelColor(r.x1 + x, r.y1 + y);
+                if (v->GetZoom() >= 1) {
+                    EXPECT_EQ(got, want) << index << " at " << x << "," << y;
+                } else {
+                    EXPECT_NEAR(got.red(), want.red(), 2.0 / v->GetZoom() + 1) << index << " at " << x << "," << y;
+                    EXPECT_NEAR(got.green(), want.green(), 2.0 / v->GetZoom() + 1);
+                }
+                ++checked;
+            }
+    }
+    EXPECT_GT(checked, 10);
+}
+
+TEST_F(Window, PixelsFollowTheMappingAtEveryZoomAndSplitMode)
+{
+    ImageWindow& w = openWindow(420, 300);
+    pyramids.push_back(pyramidOf(0x1c, {600, 500}, [](int x, int y) {
+        const QColor c = patternAt(x, y);
+        return std::vector<std::uint8_t>{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+    }));
+    DataPyramid* p = pyramids.back().get();
+    w.GetMasterViewport()->Connect(p);
+    w.Fit2Viewport();
+    expectPixelsFollowTheMapping(w, "fit");
+    for (const double z : {1.0, 2.0, 8.0}) {
+        w.SetImageZoom(z);
+        expectPixelsFollowTheMapping(w, "zoom");
+    }
+    w.SetImageZoom(1.0);
+    layout().HorzScroll()->setValue(layout().HorzScroll()->value() + 3700);
+    expectPixelsFollowTheMapping(w, "after a scroll");
+    for (const int mode : {1, 2, 3}) {
+        w.SetSplitMode(mode, 0);
+        if (!w.GetSlaveViewport()->IsConnected(p))
+            w.GetSlaveViewport()->Connect(p);
+        for (const bool swapped : {false, true}) {
+            w.SetSplitSwapped(swapped);
+            layout().Relayout();
+            expectPixelsFollowTheMapping(w, swapped ? "split, swapped" : "split");
+        }
+        QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR));
+        w.grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/image-window-mode%1.png").arg(mode));
+    }
 }
 
 } // namespace
