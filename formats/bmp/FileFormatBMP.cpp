@@ -63,6 +63,9 @@ void BmpFileStruct::ReadInfoHeader()
         profileData = ReadU32();
         profileSize = ReadU32();
     }
+    // A bitmap without width or height has no pixels: its rows would only be walked for nothing.
+    if (width() == 0 || height() == 0)
+        throwFileFormatError("Damaged file!");
     // Sizes in 64 bits: the plane and a row must stay within the reader's limits.
     if (width() > 0x7FFFFFFF || height() > 0x7FFFFFFF || quint64(width()) * quint64(height()) > kMaxPixels
         || rowStride() * 2 > kMaxRowBytes)
