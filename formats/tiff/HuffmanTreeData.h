@@ -8,7 +8,7 @@
 namespace Qorva::Document::FileFormat {
 
 // A JPEG Huffman decoding table: the binary code tree with the canonical code assignment of its
-// table specification (16 counts of codes of length 1 to 16, then the symbols), and a lookup of
+// DHT segment (16 counts of codes of length 1 to 16, then the symbols), and a lookup of
 // the next 8 bits that finds codes of up to 7 bits at once. Counts that over-subscribe the code
 // space give an empty table (no codes).
 class HuffmanTreeData
