@@ -17,6 +17,7 @@
 #include "gui/StyleIcons.h"
 #include "nn/Framework.h"
 #include "view/ImageWindow.h"
+#include "view/MultiViewport.h"
 
 #include "storage/image/PixelFormat.h"
 
@@ -273,7 +274,8 @@ PluginUI::PluginUI(QWidget* parent)
     pageLayout->setContentsMargins(2, 2, 2, 2);
     denoisePanel = new HushwrightUI(pageParams);
     denoisePanel->setObjectName(QStringLiteral("denoisePanel"));
-    denoisePanel->setMinimumHeight(50);
+    // No minimum height of its own: a fixed one would let the scroll area squeeze the panel's
+    // rows into each other instead of scrolling it.
     pageLayout->addWidget(denoisePanel);
     stackedParams->addWidget(pageParams);
     contentsLayout->addWidget(stackedParams, 1);
@@ -1044,6 +1046,8 @@ void PluginUI::previewFinishEvent()
                                                    QSize(t.width(), t.height()), shown.profile);
             previewImage.copyRect(shown, allChannels, t, {0, 0});
             previewRectTool.SetImage(&previewImage);
+            // The box's picture changed inside its old outline: draw the view again.
+            mainView->GetMultiViewport()->Repaint(0);
         }
     }
     thread.pending = false;

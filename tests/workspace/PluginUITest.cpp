@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/EvalProgressBar.h"
+#include "gui/QorvaParam.h"
 
 #include "storage/core/ElementTraits.h"
 #include "storage/image/PixelFormat.h"
@@ -325,6 +326,21 @@ TEST_F(Window, RecentFilesMenu)
     QCoreApplication::processEvents();
     EXPECT_EQ(window->fileName, QStringLiteral("first.png"));
     QSettings().remove(QStringLiteral("recentFiles"));
+}
+
+// The settings column is shorter than the classic panel: it scrolls, and no row is squeezed so
+// that captions and values run into each other.
+TEST_F(Window, SettingsRowsKeepTheirHeight)
+{
+    QCoreApplication::processEvents();
+    int rows = 0;
+    for (const QorvaParam* row : window->denoisePanel->findChildren<QorvaParam*>()) {
+        if (!row->isVisibleTo(window.get()))
+            continue;
+        ++rows;
+        EXPECT_GE(row->height(), row->sizeHint().height()) << row->objectName().toStdString();
+    }
+    EXPECT_EQ(rows, 9);
 }
 
 TEST_F(Window, TitleNamesTheImage)
