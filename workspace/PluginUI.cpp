@@ -21,7 +21,11 @@
 
 #include "storage/image/PixelFormat.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -267,7 +271,7 @@ PluginUI::PluginUI(QWidget* parent)
     stackedParams->setObjectName(QStringLiteral("stackedParams"));
     stackedParams->setMinimumWidth(270);
     stackedParams->setMaximumWidth(290);
-    auto* pageParams = new QWidget;
+    pageParams = new QWidget;
     pageParams->setObjectName(QStringLiteral("pageParams"));
     auto* pageLayout = new QVBoxLayout(pageParams);
     pageLayout->setObjectName(QStringLiteral("verticalLayout_23"));
@@ -278,6 +282,13 @@ PluginUI::PluginUI(QWidget* parent)
     // rows into each other instead of scrolling it.
     pageLayout->addWidget(denoisePanel);
     stackedParams->addWidget(pageParams);
+    pageCrop = new QWidget;
+    pageCrop->setObjectName(QStringLiteral("pageCrop"));
+    auto* cropLayout = new QVBoxLayout(pageCrop);
+    cropLayout->setObjectName(QStringLiteral("cropToolLayout"));
+    cropLayout->setContentsMargins(0, 0, 0, 0);
+    cropLayout->addStretch(1);
+    stackedParams->addWidget(pageCrop);
     contentsLayout->addWidget(stackedParams, 1);
     contentsLayout->addWidget(line(contents, "line_bottom", QFrame::HLine));
     auto* frameHints = new QFrame(contents);
@@ -336,10 +347,11 @@ PluginUI::PluginUI(QWidget* parent)
     connect(actions->open(), &QAction::triggered, this, &PluginUI::my_btnFileLoad_clicked);
     connect(actions->save(), &QAction::triggered, this, &PluginUI::my_btnFileSave_clicked);
     connect(actions->run(), &QAction::triggered, this, qOverload<>(&PluginUI::runFilter));
+    connect(actions->print(), &QAction::triggered, this, &PluginUI::my_btnPrint_clicked);
     actions->run()->setCheckable(true);
     actions->open()->setEnabled(fileServices() != nullptr);
     actions->save()->setEnabled(false);
-    // Printing comes with the print panel; until the program lends one, it stays off.
+    // Printing comes with the program's print panel; without one it stays off.
     actions->print()->setEnabled(false);
     actions->run()->setEnabled(false);
     actions->batch()->setEnabled(false);
@@ -358,6 +370,14 @@ PluginUI::PluginUI(QWidget* parent)
     connect(loadThread, &QThread::finished, this, &PluginUI::loadFinishEvent, Qt::QueuedConnection);
     connect(saveThread, &QThread::finished, this, &PluginUI::saveFinishEvent, Qt::QueuedConnection);
 
+    if (PrintCropServices* services = printCropServices()) {
+        cropToolUI = services->createCropPanel(pageCrop);
+        QWidget* panel = cropToolUI->widget();
+        panel->setObjectName(QStringLiteral("cropToolPanel"));
+        panel->setMinimumSize(0, 50);
+        cropLayout->insertWidget(0, panel);
+    }
+
     registerKeys();
 
     denoisePanel->setUseOldAlgorithm(settings.value(QStringLiteral("UseOldAlg"), false).toBool());
@@ -372,25 +392,32 @@ PluginUI::PluginUI(QWidget* parent)
     tools[PreviewTool] = {&previewRectTool, nullptr, btnMoveTool, 1};
     tools[HandTool] = {&moveTool, nullptr, btnHandTool, 3};
     tools[ZoomTool] = {&zoomTool, nullptr, btnZoomTool, 3};
+    // The crop panel puts its own tool on the view when the crop mode begins.
+    if (cropToolUI)
+        tools[CropTool] = {nullptr, nullptr, btnCropTool, 3};
     for (QToolButton* b :
          {btnMoveTool, btnSmudgeTool, btnHistoryTool, btnDenoiseTool, btnCropTool, btnHandTool, btnZoomTool})
         connect(b, &QToolButton::clicked, this, &PluginUI::toolBtnClick);
     // The brushes and the crop tool join the column once they exist.
     for (int id : {SmudgeTool, HistoryTool, DenoiseTool})
         toolEntry(id).button->setVisible(tools.count(id) != 0);
-    btnCropTool->setEnabled(false);
+    btnCropTool->setEnabled(cropToolUI != nullptr);
     connect(&brushUndoRedo, &BrushUndoRedo::UndoRedoChanged, this, &PluginUI::checkUndoRedo, Qt::QueuedConnection);
     connect(btnUndo, &QToolButton::clicked, this, &PluginUI::undo);
     connect(btnRedo, &QToolButton::clicked, this, &PluginUI::redo);
     qCInfo(logWorkspace, "PU.8");
 
+    if (cropToolUI) {
+        cropToolUI->setTargets(&engine.sourcePyramid, &engine.resultPyramid, &engine.committedResult,
+                               &engine.workingResult);
+        connect(cropToolUI->widget(), SIGNAL(downTool(bool)), this, SLOT(downCropTool(bool)));
+    }
     connect(&previewRectTool, &DataView::PreviewRectTool::effectRectChanged, this, &PluginUI::my_effectRectChanged);
 
     splitAdapter = std::make_unique<SplitWindowAdapter>(mainView);
     splitPanel = new GUI::SplitPanel(this);
     splitPanel->setup(toolsPanel, splitAdapter.get(), QString());
-    connect(mainView, &DataView::ImageWindow::SplitModeChanged, this, &PluginUI::my_splitModeChanged);
-    connect(mainView, &DataView::ImageWindow::SplitTabbedIndexChanged, this, &PluginUI::my_tabbedIndexChanged);
+    followSplitSignals(true);
     // The whole-view preview follows what the master viewport shows, once the view has settled.
     connect(mainView, &DataView::ImageWindow::DefferedUpdate, this, &PluginUI::viewAreaChanged);
     qCInfo(logWorkspace, "PU.17");
@@ -842,9 +869,17 @@ void PluginUI::toolBtnClick(bool checked)
     for (const auto& [id, e] : tools) {
         if (e.button != button)
             continue;
-        // The crop tool enters crop mode, which comes with the crop panel; its entry exists only then.
-        if (id != CropTool)
+        if (id != CropTool) {
             setToolMode(id, checked);
+            return;
+        }
+        if (!brushUndoRedo.isEmpty()
+            && WarningDlg::Ask(this, hwText("Change the result by brushes will be lost, continue?"), hwText("Warning"))
+                != QDialogButtonBox::Yes) {
+            btnCropTool->setChecked(false);
+            return;
+        }
+        enterCropMode();
         return;
     }
 }
@@ -1053,6 +1088,204 @@ void PluginUI::previewFinishEvent()
     thread.pending = false;
 }
 
+// ---- crop mode and the print panel ----
+
+namespace {
+const QStringList keysKeptInModes{QStringLiteral("Help"), QStringLiteral("About"), QStringLiteral("Zoom In"),
+                                  QStringLiteral("Zoom Out")};
+} // namespace
+
+void PluginUI::followSplitSignals(bool follow)
+{
+    if (follow) {
+        connect(mainView, &DataView::ImageWindow::SplitModeChanged, this, &PluginUI::my_splitModeChanged,
+                Qt::UniqueConnection);
+        connect(mainView, &DataView::ImageWindow::SplitTabbedIndexChanged, this, &PluginUI::my_tabbedIndexChanged,
+                Qt::UniqueConnection);
+    } else {
+        disconnect(mainView, &DataView::ImageWindow::SplitModeChanged, this, &PluginUI::my_splitModeChanged);
+        disconnect(mainView, &DataView::ImageWindow::SplitTabbedIndexChanged, this,
+                   &PluginUI::my_tabbedIndexChanged);
+    }
+}
+
+void PluginUI::enterCropMode()
+{
+    setAcceptDrops(false);
+    previewThread->stopAndWait();
+    followSplitSignals(false);
+    savedSplitMode = mainView->GetSplitMode();
+    savedTabIndex = mainView->GetSplitTabbedIndex();
+    savedTool = currentTool();
+    cropSource.assignFromPyramid(engine.sourcePyramid);
+    cropResult.assignFromPyramid(engine.resultPyramid);
+    mainView->SetTool(nullptr);
+    mainView->SetSplitMode(0, mainView->GetSplitDirection());
+    if (tools.count(savedTool) && savedTool != CropTool)
+        tools[savedTool].button->setChecked(false);
+    serviceTopPanel->setEnabled(false);
+    toolsPanel->setEnabled(false);
+    ShortcutRegistry::instance().setEnabledExcept(false, keysKeptInModes);
+    stackedParams->setCurrentWidget(pageCrop);
+    if (hasImage()) {
+        const DataStorage::PixelPlane preview = cropToolUI->previewPlane();
+        engine.sourcePyramid.setPlane(preview);
+        engine.resultPyramid.setPlane(preview);
+        QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
+    }
+    cropToolUI->beginCrop(mainView, true);
+}
+
+void PluginUI::keyReleaseEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    const bool endKey = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (stackedParams->currentWidget() == pageCrop && endKey && !e->isAutoRepeat()
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Keys typed into a field of the crop panel stay there.
+        const QWidget* focus = QApplication::focusWidget();
+        if (!qobject_cast<const QAbstractSpinBox*>(focus) && !qobject_cast<const QComboBox*>(focus)
+            && !qobject_cast<const QLineEdit*>(focus)) {
+            downCropTool(key != Qt::Key_Escape);
+            return;
+        }
+    }
+    QMainWindow::keyReleaseEvent(e);
+}
+
+void PluginUI::restoreSavedView()
+{
+    mainView->SetSplitMode(savedSplitMode, mainView->GetSplitDirection());
+    mainView->SetSplitTabbedIndex(savedTabIndex, false);
+    followSplitSignals(true);
+}
+
+void PluginUI::downCropTool(bool ok)
+{
+    if (!cropToolUI)
+        return;
+    bool apply = false;
+    CropParams params;
+    if (!cropToolUI->endCrop(apply, params))
+        return;
+    btnCropTool->setChecked(false);
+    mainView->SetTool(nullptr);
+    bool cropped = false;
+    if (hasImage() && ok) {
+        if (params.fixedSize.width() > 0 && params.fixedSize.height() > 0) {
+            dpiFromCrop = true;
+            dpiX = dpiY = cropToolUI->resolution();
+        } else {
+            dpiFromCrop = false;
+        }
+        setImageDpi(metaInfo, {dpiX, dpiY});
+        const double zoom = mainView->GetZoom();
+        if (apply) {
+            cropToolUI->widget()->setEnabled(false);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            cropped = cropToolUI->applyCropTransform(params, nullptr);
+            QApplication::restoreOverrideCursor();
+            cropToolUI->widget()->setEnabled(true);
+        }
+        if (cropped) {
+            imageSize = engine.source().size();
+            mainView->SetImagePivotZoom({imageSize.width() / 2.0, imageSize.height() / 2.0}, zoom, true);
+            updateTitle();
+            brushUndoRedo.Clear();
+            calcThread->resetPrevData();
+            engine.fullCache.clear();
+            engine.previewCache.clear();
+            engine.ResetAICaches();
+            resultReady = false;
+            resultSaved = false;
+        }
+    }
+    if (hasImage() && !cropped) {
+        engine.sourcePyramid.setPlane(cropSource);
+        engine.resultPyramid.setPlane(cropResult);
+    }
+    cropSource = DataStorage::PixelPlane();
+    cropResult = DataStorage::PixelPlane();
+    ShortcutRegistry::instance().setEnabledExcept(true, {});
+    serviceTopPanel->setEnabled(true);
+    toolsPanel->setEnabled(true);
+    stackedParams->setCurrentWidget(pageParams);
+    restoreSavedView();
+    if (cropped) {
+        previewRectTool.SetImage(nullptr);
+        previewRectTool.SetPreviewRect(recalcPreviewSize(previewRectTool.Rect(), true), false);
+        previewThread->forgetResult();
+    }
+    if (cropped && savedSplitMode == 1) {
+        if (savedTabIndex != 0)
+            mainView->SetSplitTabbedIndex(1, false);
+        if (currentTool() != PreviewTool)
+            setToolMode(PreviewTool, true);
+    } else if (currentTool() != savedTool) {
+        setToolMode(savedTool, true);
+    }
+    setAcceptDrops(true);
+}
+
+void PluginUI::my_btnPrint_clicked()
+{
+    if (!hasImage() || calcThread->isRunning() || !printCropServices())
+        return;
+    if (!resultReady)
+        runFilter(false);
+    if (!resultReady)
+        return;
+    QTimer::singleShot(0, this, &PluginUI::my_PrintDlg_called);
+}
+
+void PluginUI::my_PrintDlg_called()
+{
+    PrintCropServices* services = printCropServices();
+    if (!services)
+        return;
+    setAcceptDrops(false);
+    followSplitSignals(false);
+    savedSplitMode = mainView->GetSplitMode();
+    savedTabIndex = mainView->GetSplitTabbedIndex();
+    savedTool = currentTool();
+    mainView->SetTool(nullptr);
+    mainView->SetSplitMode(0, mainView->GetSplitDirection());
+    serviceTopPanel->setEnabled(false);
+    toolsPanel->hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ShortcutRegistry::instance().setEnabledExcept(false, keysKeptInModes);
+    if (!printFilter) {
+        printFilter = services->createPrintPanel(this);
+        printPage = printFilter->CreateWidget(false, true);
+        printPage->setFixedHeight(printPage->sizeHint().height());
+        connect(printFilter->signalSource(), SIGNAL(CloseClicked()), this, SLOT(my_PrintDlg_closed()));
+    }
+    printFilter->ConnectView(&engine.resultPyramid, mainView, nullptr);
+    printFilter->UpdateUi();
+    stackedParams->addWidget(printPage);
+    stackedParams->setCurrentWidget(printPage);
+    QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
+}
+
+void PluginUI::my_PrintDlg_closed()
+{
+    if (!printFilter)
+        return;
+    printFilter->DisconnectView();
+    stackedParams->setCurrentWidget(pageParams);
+    stackedParams->removeWidget(printPage);
+    ShortcutRegistry::instance().setEnabledExcept(true, {});
+    serviceTopPanel->setEnabled(true);
+    toolsPanel->show();
+    mainView->SetSplitMode(savedSplitMode, mainView->GetSplitDirection());
+    mainView->SetSplitTabbedIndex(savedTabIndex, false);
+    if (savedTool != 0)
+        setToolMode(savedTool, true);
+    followSplitSignals(true);
+    setAcceptDrops(true);
+}
+
 // ---- options ----
 
 void PluginUI::my_optionValueChanged()
@@ -1157,6 +1390,9 @@ void PluginUI::loadFinishEvent()
         const Dpi dpi = readImageDpi(metaInfo, {double(physicalDpiX()), double(physicalDpiY())});
         dpiX = dpi.x;
         dpiY = dpi.y;
+        if (cropToolUI)
+            cropToolUI->setImage(loadThread->image, dpiX);
+        dpiFromCrop = false;
         brushUndoRedo.Clear();
         calcThread->resetPrevData();
 
@@ -1168,6 +1404,7 @@ void PluginUI::loadFinishEvent()
         resultSaved = false;
         qCInfo(logWorkspace, "PUI.load.8");
         actions->save()->setEnabled(true);
+        actions->print()->setEnabled(printCropServices() != nullptr);
         actions->run()->setEnabled(true);
         updateTitle();
         qCInfo(logWorkspace, "PUI.load.9");

@@ -8,6 +8,7 @@
 #include "workspace/FileServices.h"
 #include "workspace/FileThreads.h"
 #include "workspace/FilterPreviewThread.h"
+#include "workspace/PrintCropServices.h"
 
 #include "view/MoveTool.h"
 #include "view/PreviewRectTool.h"
@@ -98,6 +99,19 @@ public:
     Qorva::FileLoadThread* loadThread = nullptr;
     Qorva::FileSaveThread* saveThread = nullptr;
     Qorva::GUI::SplitPanel* splitPanel = nullptr;
+    // The program's crop and print panels; none without its print and crop services.
+    std::unique_ptr<Qorva::CropPanel> cropToolUI;
+    std::unique_ptr<Qorva::PrintPanel> printFilter;
+    QWidget* printPage = nullptr;
+    QWidget* pageParams = nullptr;
+    QWidget* pageCrop = nullptr;
+    // The view as it was when the crop mode or the print panel began.
+    int savedSplitMode = 0;
+    int savedTabIndex = 0;
+    int savedTool = 0;
+    Qorva::DataStorage::PixelPlane cropSource;
+    Qorva::DataStorage::PixelPlane cropResult;
+    bool dpiFromCrop = false;
 
     QWidget* serviceTopPanel = nullptr;
     QFrame* toolsPanel = nullptr;
@@ -184,6 +198,10 @@ public slots:
     void saveFinishEvent();
     void OnOpenRecentTriggered();
     void OnStopActionTriggered(bool);
+    void my_btnPrint_clicked();
+    void my_PrintDlg_called();
+    void my_PrintDlg_closed();
+    void downCropTool(bool ok);
 
 protected:
     bool event(QEvent* e) override;
@@ -194,9 +212,14 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
     void askInterrupt();
+    void enterCropMode();
+    // Follows or leaves the image window's split signals (left while crop or print change the view).
+    void followSplitSignals(bool follow);
+    void restoreSavedView();
     // The one openable local file a drop carries, or empty (also while the full run is going).
     QString droppedFile(const QMimeData* data) const;
     void buildToolsColumn(QFrame* column);

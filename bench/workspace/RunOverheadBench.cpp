@@ -21,6 +21,8 @@
 #include "view/ImageWindow.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRadioButton>
 
 #include <cstdio>
@@ -124,7 +126,11 @@ void benchWindow(const DataStorage::PixelPlane& photo)
         window.show();
         window.resize(2560, 1440);
         QCoreApplication::processEvents();
-        window.openImage(QStringLiteral("photo.png"));
+        // The services read no bytes, but the window opens only a file that exists.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("photo.png"));
+        QFile(path).open(QIODevice::WriteOnly);
+        window.openImage(path);
         window.loadThread->wait();
         QCoreApplication::processEvents();
         settlePreview(window);
@@ -150,8 +156,10 @@ void benchWindow(const DataStorage::PixelPlane& photo)
         for (const int split : {1, 3}) {
             window.resultReady = false;
             window.mainView->SetSplitMode(split, 0);
-            if (split == 1)
+            if (split == 1) {
                 window.setBefore();
+                window.setToolMode(PluginUI::PreviewTool, true);
+            }
             settlePreview(window);
             std::printf("main window %d x %d, %s: change to the preview drawn\n", window.width(), window.height(),
                         split == 1 ? "preview box" : "side by side");
