@@ -12,6 +12,12 @@
 #include "app/Product.h"
 #include "app/Zoom.h"
 #include "gui/CommonText.h"
+#include "gui/NewsButton.h"
+#include "gui/NewsWidgetsContainer.h"
+#include "gui/Notifications.h"
+#include "gui/PopupDialog.h"
+#include "gui/RollupBar.h"
+#include "gui/StyleScale.h"
 #include "gui/QorvaMessageBox.h"
 #include "gui/SplitPanel.h"
 #include "gui/StyleIcons.h"
@@ -171,7 +177,12 @@ PluginUI::PluginUI(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // The top bar: file commands, undo and redo, Run and the help buttons.
+    // The top bar, in a bar that can roll it up: file commands, undo and redo, Run and the help
+    // buttons.
+    topRollup = new GUI::RollupBar(central);
+    topRollup->setObjectName(QStringLiteral("topRollup"));
+    topRollup->setMinimumHeight(16);
+    column->addWidget(topRollup);
     auto* topPanel = new QFrame(central);
     serviceTopPanel = topPanel;
     topPanel->setObjectName(QStringLiteral("serviceTopPanel"));
@@ -197,6 +208,15 @@ PluginUI::PluginUI(QWidget* parent)
     btnUndo = topButton(undoRedo, undoRedoLayout, "btnUndo");
     btnRedo = topButton(undoRedo, undoRedoLayout, "btnRedo");
     top->addWidget(undoRedo);
+    auto* rollButtons = new QVBoxLayout;
+    rollButtons->setObjectName(QStringLiteral("verticalLayout_10"));
+    rollButtons->setSpacing(0);
+    btnTopbarMaxi = topButton(topPanel, rollButtons, "btnTopbarMaxi");
+    auto* spacerWidget = new QWidget(topPanel);
+    spacerWidget->setObjectName(QStringLiteral("spacerWidget"));
+    rollButtons->addWidget(spacerWidget);
+    btnTopbarMini = topButton(topPanel, rollButtons, "btnTopbarMini");
+    top->addLayout(rollButtons);
     top->addStretch(1);
     auto* rightTop = new QFrame(topPanel);
     rightTop->setObjectName(QStringLiteral("rightTopPanelFrame"));
@@ -210,7 +230,6 @@ PluginUI::PluginUI(QWidget* parent)
     btnInfo = topButton(rightTop, rightButtons, "btnInfo");
     btnHelp = topButton(rightTop, rightButtons, "btnHelp");
     top->addWidget(rightTop);
-    column->addWidget(topPanel);
     column->addWidget(line(central, "topLine", QFrame::HLine));
 
     auto* body = new QWidget(central);
@@ -313,6 +332,16 @@ PluginUI::PluginUI(QWidget* parent)
 
     if (settings.contains(QStringLiteral("geometry")))
         restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+
+    // A locked top bar stays rolled out.
+    Style::setShape(serviceTopPanel, "TopBar");
+    const bool lockPanel = settings.value(QStringLiteral("Topbar/LockPanel"), true).toBool();
+    const bool topExpanded = settings.value(QStringLiteral("Topbar/isExpanded"), true).toBool();
+    topRollup->setDockSide(4);
+    topRollup->setButtons(btnTopbarMini, btnTopbarMaxi);
+    topRollup->setWidget(serviceTopPanel);
+    topRollup->setLocked(!lockPanel);
+    topRollup->setExpanded(lockPanel || topExpanded);
     qCInfo(logWorkspace, "PU.3");
 
     Style::setIcon(btnFileLoad, "topbar/open", "None");
@@ -421,6 +450,18 @@ PluginUI::PluginUI(QWidget* parent)
     // The whole-view preview follows what the master viewport shows, once the view has settled.
     connect(mainView, &DataView::ImageWindow::DefferedUpdate, this, &PluginUI::viewAreaChanged);
     qCInfo(logWorkspace, "PU.17");
+
+    notifications = new GUI::Notifications();
+    notifications->setParent(this);
+    newsButton = new GUI::NewsButton(rightTop);
+    newsButton->setFocusPolicy(Qt::NoFocus);
+    newsPopup = new GUI::PopupDialog(this);
+    auto* newsLayout = new QVBoxLayout(newsPopup);
+    newsLayout->setContentsMargins(1, 1, 5, 5);
+    newsLayout->addWidget(notifications->newsWidgets(newsPopup));
+    connect(newsButton, &QToolButton::pressed, this, &PluginUI::onNotificationsPressed);
+    connect(notifications, &GUI::Notifications::stateChanged, newsButton, &GUI::NewsButton::setState);
+    rightButtons->addWidget(newsButton);
 
     checkUndoRedo();
     qApp->installEventFilter(this);
@@ -566,6 +607,12 @@ PluginUI::~PluginUI()
             loadThread->progress.cancel();
         t->wait();
     }
+    if (printFilter && stackedParams->currentWidget() == printPage)
+        printFilter->DisconnectView();
+    QSettings settings;
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("Topbar/isExpanded"), topRollup->isExpanded());
+    splitPanel->saveSettings();
     // The view goes before the tools and pyramids it shows.
     mainView->SetTool(nullptr);
     for (int i : {0, 1})
@@ -573,6 +620,16 @@ PluginUI::~PluginUI()
             v->DisconnectAll();
     delete mainView;
     mainView = nullptr;
+}
+
+void PluginUI::onNotificationsPressed()
+{
+    if (newsPopup->isClosed() && newsPopup->isVisible())
+        return;
+    const int top = serviceTopPanel->mapTo(this, QPoint(0, serviceTopPanel->height())).y();
+    const int width = std::min(this->width(), int(300 * Style::scale()));
+    newsPopup->resize(width, height() - top);
+    newsPopup->showAt(mapToGlobal(QPoint(this->width() - width, top)));
 }
 
 void PluginUI::showEvent(QShowEvent* e)
@@ -1328,6 +1385,10 @@ void PluginUI::openImage(const QString& pathIn)
     FileServices* files = fileServices();
     if (!files)
         return;
+    if (topRollup->isPopupVisible() && !topRollup->isExpanded()) {
+        topRollup->hidePopup();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     qCInfo(logWorkspace, "PUI.load.0");
     if (resultReady && !resultSaved) {
         const int answer = GUI::ShowQuitDialog(this, fileName);
@@ -1638,7 +1699,6 @@ void PluginUI::closeEvent(QCloseEvent* e)
             }
         }
     }
-    QSettings().setValue(QStringLiteral("geometry"), saveGeometry());
     e->accept();
     qApp->quit();
 }

@@ -30,6 +30,7 @@ class QStackedWidget;
 class QTextEdit;
 class QToolButton;
 class THushwrightActionSet;
+class QVBoxLayout;
 
 namespace Qorva {
 class SplitWindowAdapter;
@@ -41,8 +42,12 @@ namespace Document {
 class EvalProgressBar;
 }
 namespace GUI {
+class Notifications;
+class NewsButton;
+class PopupDialog;
+class RollupBar;
 class SplitPanel;
-}
+} // namespace GUI
 } // namespace Qorva
 
 class PluginUI : public QMainWindow
@@ -113,7 +118,13 @@ public:
     Qorva::DataStorage::PixelPlane cropResult;
     bool dpiFromCrop = false;
 
+    Qorva::GUI::RollupBar* topRollup = nullptr;
     QWidget* serviceTopPanel = nullptr;
+    QToolButton* btnTopbarMaxi = nullptr;
+    QToolButton* btnTopbarMini = nullptr;
+    Qorva::GUI::Notifications* notifications = nullptr;
+    Qorva::GUI::NewsButton* newsButton = nullptr;
+    Qorva::GUI::PopupDialog* newsPopup = nullptr;
     QFrame* toolsPanel = nullptr;
     QWidget* frameBeforeTools = nullptr;
     QWidget* frameAfterTools = nullptr;
@@ -202,6 +213,7 @@ public slots:
     void my_PrintDlg_called();
     void my_PrintDlg_closed();
     void downCropTool(bool ok);
+    void onNotificationsPressed();
 
 protected:
     bool event(QEvent* e) override;

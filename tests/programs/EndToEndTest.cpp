@@ -142,7 +142,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        WindowTest::closeWindow(window);
         setFileServices(nullptr);
     }
 

@@ -181,8 +181,7 @@ protected:
     }
     void TearDown() override
     {
-        window->resultSaved = true;
-        window.reset();
+        WindowTest::closeWindow(window);
         setPrintCropServices(nullptr);
         setFileServices(nullptr);
     }

@@ -127,7 +127,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        WindowTest::closeWindow(window);
         setFileServices(nullptr);
     }
 

@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QSettings>
+
+#include <memory>
 
 #include <cmath>
 #include <cstdlib>
@@ -77,6 +80,18 @@ inline void settlePreview(PluginUI& w)
         w.previewThread->wait();
         QCoreApplication::processEvents();
     }
+}
+
+// Closes the window so that the next one starts as at a first start: the window keeps its split
+// mode and its geometry for the next start.
+inline void closeWindow(std::unique_ptr<PluginUI>& w)
+{
+    if (w) {
+        w->resultSaved = true;
+        w->mainView->SetSplitMode(1, 0);
+    }
+    w.reset();
+    QSettings().remove(QStringLiteral("geometry"));
 }
 
 } // namespace WindowTest
