@@ -8,6 +8,7 @@
 
 #include "app/EvalProgressBar.h"
 #include "gui/QorvaParam.h"
+#include "gui/RollupBar.h"
 
 #include "storage/core/ElementTraits.h"
 #include "storage/image/PixelFormat.h"
@@ -341,6 +342,61 @@ TEST_F(Window, SettingsRowsKeepTheirHeight)
         EXPECT_GE(row->height(), row->sizeHint().height()) << row->objectName().toStdString();
     }
     EXPECT_EQ(rows, 9);
+}
+
+// What the window takes from its settings at a start.
+TEST_F(Window, StartSettings)
+{
+    struct Case
+    {
+        bool lockPanel, expanded;
+        bool wantExpanded, wantRollable;
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, false, true, false, "a locked top bar starts rolled out and stays so"},
+        {false, false, false, true, "an unlocked one starts as it was left"},
+        {false, true, true, true, "rolled out and unlocked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WindowTest::closeWindow(window);
+        QSettings settings;
+        settings.setValue(QStringLiteral("Topbar/LockPanel"), c.lockPanel);
+        settings.setValue(QStringLiteral("Topbar/isExpanded"), c.expanded);
+        window = std::make_unique<PluginUI>();
+        EXPECT_EQ(window->size(), QSize(750, 600)) << "no geometry kept: the form's size";
+        EXPECT_EQ(window->topRollup->isExpanded(), c.wantExpanded);
+        EXPECT_EQ(window->topRollup->isRollable(), c.wantRollable);
+    }
+    WindowTest::closeWindow(window);
+    QSettings().remove(QStringLiteral("Topbar"));
+    window = std::make_unique<PluginUI>();
+}
+
+// An opened image starts at 100% unless "InitZoom" is false and the image is larger than the view.
+TEST_F(Window, InitialZoom)
+{
+    struct Case
+    {
+        bool initZoom;
+        QSize image;
+        bool fitted;
+    };
+    const Case cases[] = {{true, {200, 150}, false}, {true, {3000, 2000}, false}, {false, {200, 150}, false},
+                          {false, {3000, 2000}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "InitZoom " << c.initZoom << ", " << c.image.width() << " wide");
+        QSettings().setValue(QStringLiteral("InitZoom"), c.initZoom);
+        files.size = c.image;
+        window->resultSaved = true;
+        open(QStringLiteral("zoom.png"));
+        if (c.fitted)
+            EXPECT_LT(window->mainView->GetZoom(), 1.0);
+        else
+            EXPECT_DOUBLE_EQ(window->mainView->GetZoom(), 1.0);
+    }
+    QSettings().remove(QStringLiteral("InitZoom"));
 }
 
 TEST_F(Window, TitleNamesTheImage)
