@@ -1347,9 +1347,23 @@ void PluginUI::my_PrintDlg_closed()
 
 void PluginUI::my_optionValueChanged()
 {
-    if (hasImage() && !actions->run()->isChecked()) {
-        resultReady = false;
-        QTimer::singleShot(0, this, isWholeViewPreview() ? &PluginUI::viewAreaChanged : &PluginUI::recalcPreview);
+    // Only a change made in the panel recalculates; presets writing the panel call this directly.
+    QObject* from = sender();
+    const auto* fromWidget = qobject_cast<QWidget*>(from);
+    const bool fromPanel = from == denoisePanel || (fromWidget && denoisePanel->isAncestorOf(fromWidget));
+    if (!hasImage() || actions->run()->isChecked() || !fromPanel)
+        return;
+    resultReady = false;
+    if (mainView->GetSplitMode() == 1) {
+        // The preview box lives on the before tab; the after tab would start a full run.
+        if (!isBeforeTabShown())
+            setBefore();
+        if (mainView->GetTool() == &previewRectTool)
+            QTimer::singleShot(0, this, &PluginUI::recalcPreview);
+        else
+            setToolMode(PreviewTool, true);
+    } else if (isWholeViewPreview()) {
+        QTimer::singleShot(0, this, &PluginUI::viewAreaChanged);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
+#include <QSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -497,6 +498,29 @@ TEST_F(Window, RunShowsTheResultInTheAfterTabWithItsProgressBar)
     EXPECT_GT(after.same, 500);
     EXPECT_EQ(after.differ, 0);
     EXPECT_GT(compareShown(*window, 0, window->engine.source(), {0, 0, 1200, 800}, 11).differ, after.same / 2);
+}
+
+// After a Run, moving a slider drops the result and previews the change in the box of the before
+// tab; it starts no full run.
+TEST_F(Window, ASliderMovedAfterARunPreviewsInTheBox)
+{
+    open(QStringLiteral("noisy.png"));
+    settlePreview(*window);
+    window->runFilter();
+    ASSERT_TRUE(window->resultReady);
+    ASSERT_EQ(window->mainView->GetSplitTabbedIndex(), 0);
+    QSignalSpy runs(window->calcThread, &QThread::started);
+    QSignalSpy previews(window->previewThread, &QThread::started);
+    QorvaParam* slider = window->denoisePanel->form().LmNoiseLabel;
+    slider->spinBox()->setValue(slider->value() + 10); // typed, as a user does
+    emit slider->spinBox()->editingFinished();
+    settlePreview(*window);
+    EXPECT_EQ(runs.count(), 0);
+    EXPECT_FALSE(window->resultReady);
+    EXPECT_EQ(window->mainView->GetSplitTabbedIndex(), 1) << "the before tab, where the box is";
+    EXPECT_EQ(window->currentTool(), PluginUI::PreviewTool);
+    EXPECT_EQ(previews.count(), 1);
+    EXPECT_EQ(window->previewThread->doneOptions.denoise.LumNoise, slider->value());
 }
 
 TEST_F(Window, TheAfterTabRunsOnlyWithoutAResult)
