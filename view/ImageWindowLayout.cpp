@@ -7,6 +7,7 @@
 #include "gui/StylePalette.h"
 #include "view/MultiViewport.h"
 #include "view/GPUWidget.h"
+#include "view/ViewLog.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -206,6 +207,8 @@ void ImageWindowLayout::setGeometry(const QRect& r)
     } else if (FastViewport* v = multiViewport->GetCurrentViewport()) {
         v->SetViewportRect({0, 0, W, H});
     }
+    if (progressWidget && progressWidget->isVisible())
+        PlaceProgressWidget();
 }
 
 QSize ImageWindowLayout::hint(bool minimum) const
@@ -527,6 +530,67 @@ void ImageWindowLayout::Retranslate()
         for (int k = 0; k < 2; ++k)
             if (FastViewport* v = multiViewport->GetViewport(k))
                 v->SetCaption(QCoreApplication::translate("ImageWindow", k == 0 ? "After" : "Before"));
+}
+
+void ImageWindowLayout::SetProgressWidget(QWidget* w)
+{
+    if (!w) {
+        if (QWidget* old = progressWidget) {
+            old->setProperty("ReshowProgress", QVariant());
+            if (!old->isHidden())
+                old->hide();
+            progressWidget = nullptr;
+        }
+        return;
+    }
+    if (w == progressWidget)
+        return;
+    if (progressWidget)
+        SetProgressWidget(nullptr);
+    if (QLayout* own = w->layout(); own && own->parentWidget() != w) {
+        qCDebug(lcDataView) << "ProgressWidget has parent layout";
+        return;
+    }
+    progressWidget = w;
+    w->hide();
+    const Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
+    if ((w->windowFlags() & flags) != flags)
+        w->setWindowFlags(w->windowFlags() | flags);
+}
+
+void ImageWindowLayout::ShowProgressWidget()
+{
+    QWidget* w = progressWidget;
+    if (!w || !w->isHidden())
+        return;
+    if (!window->isVisible()) {
+        w->setProperty("ReshowProgress", true);
+        return;
+    }
+    w->setProperty("ReshowProgress", QVariant());
+    w->setProperty("RefreshGeomety", true);
+    w->show();
+    if (QLayout* own = w->layout())
+        own->invalidate();
+    else
+        PlaceProgressWidget();
+    w->raise();
+}
+
+bool ImageWindowLayout::PlaceProgressWidget()
+{
+    QWidget* w = progressWidget;
+    if (!w)
+        return false;
+    w->setProperty("RefreshGeomety", QVariant());
+    const GPU::GPUWidget* gpu = multiViewport->GetGPUWidget();
+    if (!gpu)
+        return false;
+    const QRect r(gpu->mapToGlobal(QPoint(0, 0)), QSize(gpu->width(), std::max(24, w->sizeHint().height())));
+    if (r == w->geometry())
+        return false;
+    w->setGeometry(r);
+    return true;
 }
 
 void ImageWindowLayout::Paint(QPaintEvent*)

@@ -6,6 +6,7 @@
 #include "view/ImageWindow.h"
 #include "view/MultiViewport.h"
 #include "view/ViewLog.h"
+#include "view/ViewResources.h"
 
 #include <QApplication>
 #include <QTimerEvent>
@@ -22,10 +23,16 @@ bool contains(const IRect& r, const IPoint& q)
     return r.x1 <= q.x && q.x < r.x2 && r.y1 <= q.y && q.y < r.y2;
 }
 
+QCursor moveSelectCursor()
+{
+    registerViewResources();
+    return DataStorage::loadCursor("move_select_16x16.png", 1, 1);
+}
+
 } // namespace
 
 PreviewRectTool::PreviewRectTool(bool index, QObject* parent)
-    : QObject(parent), viewportIndex(index), moveCursor(DataStorage::loadCursor("move_select_16x16.png", 1, 1))
+    : QObject(parent), viewportIndex(index), moveCursor(moveSelectCursor())
 {
     viewDecoration.Reset(2, 1.0f, true, 2);
     viewDecoration.SetColor(Qt::white);
