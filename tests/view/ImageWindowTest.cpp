@@ -309,3 +309,65 @@ TEST_F(Window, PixelsFollowTheMappingAtEveryZoomAndSplitMode)
 }
 
 } // namespace
+
+namespace {
+
+// The image point each viewport shows at the centre of the total split area, in the master image's
+// coordinates: in split-line mode both halves show one continuous image, so the two agree.
+DPoint centreSeenBy(ImageWindow& w, int index)
+{
+    FastViewport* v = w.GetViewport(index);
+    const DRect r = w.GetMultiViewport()->GetViewportRect(index);
+    const DPoint q = v->ViewportToImage(DPoint{(r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2});
+    const Qorva::ISize a0 = w.GetViewport(0)->GetImageSize(), a = v->GetImageSize();
+    return {q.x * a0.width / a.width, q.y * a0.height / a.height};
+}
+
+TEST_F(Window, SplitLineHalvesLineUpWhenEnteredFromTheTabs)
+{
+    struct Case
+    {
+        QSize before;
+        int tab;
+        bool swapped;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{600, 500}, 1, false, "same size, from Before"},
+        {{600, 500}, 0, false, "same size, from After"},
+        {{300, 250}, 1, false, "half-size Before image"},
+        {{300, 250}, 1, true, "half-size Before image, sides swapped"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        ImageWindow& w = openWindow(420, 300);
+        pyramids.push_back(pyramidOf(0x1c, {600, 500}, [](int x, int y) {
+            const QColor c = patternAt(x, y);
+            return std::vector<std::uint8_t>{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+        }));
+        w.GetMasterViewport()->Connect(pyramids.back().get());
+        w.SetImageZoom(2.0);
+        w.SetSplitMode(1, 0);
+        pyramids.push_back(solidRGB(k.before, 10, 20, 30));
+        w.GetSlaveViewport()->Connect(pyramids.back().get());
+        w.SetSplitSwapped(k.swapped);
+        w.SetSplitTabbedIndex(k.tab, true);
+        w.SetImagePivot(DPoint{230, 170});
+        w.SetSplitMode(2, 0);
+        layout().Relayout();
+        // Each view's offset is a whole number of its own pixels: half a pixel of rounding per view.
+        const DPoint shared = w.GetImagePivot();
+        const double pixel = 1.0 / w.GetViewport(0)->GetZoom();
+        const DPoint seen[2] = {centreSeenBy(w, 0), centreSeenBy(w, 1)};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(seen[i].x, shared.x, pixel / 2) << "viewport " << i;
+            EXPECT_NEAR(seen[i].y, shared.y, pixel / 2) << "viewport " << i;
+        }
+        EXPECT_NEAR(seen[0].x, seen[1].x, pixel);
+        EXPECT_NEAR(seen[0].y, seen[1].y, pixel);
+        window.reset();
+        pyramids.clear();
+    }
+}
+
+} // namespace
