@@ -224,6 +224,13 @@ Navigator::~Navigator()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
+    // The GPU widget is a child and dies after this body: the viewport leaves it while it is whole.
+    if (gpuWidget) {
+        disconnect(gpuWidget, nullptr, this, nullptr);
+        gpuWidget->removeEventFilter(this);
+        viewport.SetGPUWidget(nullptr);
+        gpuWidget = nullptr;
+    }
     if (viewport.IsConnected(&frameDecoration)) {
         viewport.Disconnect(&frameDecoration);
         viewport.Disconnect(&shadeDecoration);
