@@ -519,6 +519,11 @@ bool SoftRasteriser::tryCopySpan(int x1, int x2, int y, const float* t, const fl
     const std::uint32_t* r1 = texels + std::size_t(j1) * std::size_t(w);
     const std::int64_t step = std::int64_t(std::llround(du * 65536.0));
     const std::int64_t start = std::int64_t(std::llround((u0 - 0.5) * 65536.0));
+    // One texel per pixel on texel centres: the filter has nothing to mix.
+    if (fy == 0 && step == 65536 && (start & 0xFFFF) == 0 && (start >> 16) >= 0 && (start >> 16) + n <= w) {
+        std::memcpy(out, r0 + (start >> 16), std::size_t(n) * 4);
+        return finish();
+    }
     const std::int64_t end = start + step * (n - 1);
     const int lo = int(std::min(start, end) >> 16), hi = int(std::max(start, end) >> 16) + 1;
     thread_local std::vector<std::uint32_t> mixed;
