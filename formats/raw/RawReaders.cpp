@@ -180,18 +180,34 @@ bool violation(const char* reader)
 }
 
 // Walks every raw position with its colour from the pattern lookup colourAt(x, y), the position
-// taken relative to (left, top): LibRaw gives its filter pattern relative to the image area.
+// taken relative to (left, top): LibRaw gives its filter pattern relative to the image area. A
+// row's colours repeat every `period` columns; each row is bounds-tested once, before its walk.
 template <class ColourAt>
-bool walkAll(Walk& walk, const RawValues& raw, int left, int top, ColourAt colourAt)
+bool walkAll(Walk& walk, const RawValues& raw, int left, int top, unsigned period, ColourAt colourAt)
 {
     // Offsets that keep the pattern positions non-negative (every period divides 24).
     const unsigned dx = unsigned(24 - left % 24), dy = unsigned(24 - top % 24);
+    const size_t colours = std::min(walk.sensor.histograms.size(), walk.stride);
+    std::vector<unsigned> rowColours(period);
+    std::vector<int*> rowBins(period);
+    if (size_t(raw.width) * size_t(raw.height) > walk.buffer.size() / walk.stride)
+        return false;
     for (int y = 0; y < raw.height; ++y) {
-        const uint16_t* row = raw.data + size_t(y) * raw.pitch;
-        const size_t base = size_t(y) * size_t(raw.width);
-        for (int x = 0; x < raw.width; ++x)
-            if (!walk.put(base + size_t(x), colourAt(unsigned(x) + dx, unsigned(y) + dy), row[x]))
+        for (unsigned p = 0; p < period; ++p) {
+            rowColours[p] = colourAt(p + dx, unsigned(y) + dy);
+            if (rowColours[p] >= colours)
                 return false;
+            rowBins[p] = walk.sensor.histograms[rowColours[p]].data();
+        }
+        const uint16_t* row = raw.data + size_t(y) * raw.pitch;
+        uint16_t* out = walk.buffer.data() + size_t(y) * size_t(raw.width) * walk.stride;
+        unsigned p = 0;
+        for (int x = 0; x < raw.width; ++x, out += walk.stride) {
+            const uint16_t v = row[x];
+            ++rowBins[p][v];
+            out[rowColours[p]] = v;
+            p = p + 1 == period ? 0 : p + 1;
+        }
     }
     return true;
 }
@@ -229,10 +245,10 @@ bool ReadBayerImage(CameraSensor& s, PixelPlane& plane, const LibRaw& p)
     }
     Walk walk(s, 3, 3, size_t(raw.width) * size_t(raw.height));
     const ColorPatternView view(s.colorPattern);
-    const bool ok = s.isXTrans ? walkAll(walk, raw, s.leftMargin, s.topMargin,
+    const bool ok = s.isXTrans ? walkAll(walk, raw, s.leftMargin, s.topMargin, 6,
                                          [&](unsigned x, unsigned y) { return view.at6x6(x, y); })
-                    : rotated  ? walkAll(walk, raw, 0, 0, [&](unsigned x, unsigned y) { return view.at4x4(x, y); })
-                               : walkAll(walk, raw, s.leftMargin, s.topMargin,
+                    : rotated  ? walkAll(walk, raw, 0, 0, 4, [&](unsigned x, unsigned y) { return view.at4x4(x, y); })
+                               : walkAll(walk, raw, s.leftMargin, s.topMargin, 2,
                                          [&](unsigned x, unsigned y) { return view.at8x2(x, y); });
     if (!ok)
         return violation(reader);
@@ -387,7 +403,7 @@ bool ReadGMCYImage(CameraSensor& s, PixelPlane& plane, const LibRaw& p)
     }
     Walk walk(s, 4, 4, size_t(raw.width) * size_t(raw.height));
     const ColorPatternView view(s.colorPattern);
-    if (!walkAll(walk, raw, s.leftMargin, s.topMargin, [&](unsigned x, unsigned y) { return view.at8x2(x, y); }))
+    if (!walkAll(walk, raw, s.leftMargin, s.topMargin, 2, [&](unsigned x, unsigned y) { return view.at8x2(x, y); }))
         return violation(reader);
     s.blackLevels.clear();
     const int64_t n = int64_t(s.height) * s.width / 4;
