@@ -2,7 +2,6 @@
 
 #include "workspace/HushwrightActionSet.h"
 #include "workspace/HushwrightUI.h"
-#include "workspace/ImageWindowSupport.h"
 #include "workspace/ProgramStart.h"
 #include "workspace/ShortcutRegistry.h"
 #include "workspace/WorkspaceLog.h"
@@ -24,6 +23,7 @@
 #include "nn/Framework.h"
 #include "view/ImageWindow.h"
 #include "view/MultiViewport.h"
+#include "view/Navigator.h"
 
 #include "storage/image/PixelFormat.h"
 
@@ -275,6 +275,16 @@ PluginUI::PluginUI(QWidget* parent)
     rightGrid->setObjectName(QStringLiteral("gridLayout"));
     rightGrid->setContentsMargins(0, 0, 0, 0);
     rightGrid->setSpacing(0);
+    boxNavigator = new GUI::RollupBox(frameRight);
+    boxNavigator->setObjectName(QStringLiteral("boxNavigator"));
+    boxNavigator->setMinimumHeight(18);
+    mainNavigator = new DataView::Navigator(boxNavigator);
+    mainNavigator->setObjectName(QStringLiteral("mainNavigator"));
+    mainNavigator->setMinimumSize(200, 180); // the box takes it as its content
+    rightGrid->addWidget(boxNavigator);
+    auto* underNavigator = line(frameRight, "line_under_nav", QFrame::HLine);
+    underNavigator->setFixedHeight(2);
+    rightGrid->addWidget(underNavigator);
     auto* scrollArea = new QScrollArea(frameRight);
     scrollArea->setObjectName(QStringLiteral("scrollArea"));
     scrollArea->setFrameShape(QFrame::NoFrame);
@@ -342,6 +352,13 @@ PluginUI::PluginUI(QWidget* parent)
     topRollup->setWidget(serviceTopPanel);
     topRollup->setLocked(!lockPanel);
     topRollup->setExpanded(lockPanel || topExpanded);
+
+    mainNavigator->SetCaptionVisible(false);
+    if (QWidget* navigatorBody = boxNavigator->body())
+        navigatorBody->setContentsMargins(1, 5, 3, 3);
+    boxNavigator->setText(QCoreApplication::translate("Qorva::DataView::Navigator", "Navigator"));
+    boxNavigator->setStatusTip(QCoreApplication::translate("Qorva::DataView::Navigator", "NAVIGATOR_HINT"));
+    boxNavigator->setExpanded(settings.value(QStringLiteral("boxNavgExpanded"), true).toBool(), false);
     qCInfo(logWorkspace, "PU.3");
 
     Style::setIcon(btnFileLoad, "topbar/open", "None");
@@ -387,7 +404,6 @@ PluginUI::PluginUI(QWidget* parent)
 
     calcThread = new CalcThread(&engine, this);
     evalProgressBar = new Document::EvalProgressBar(nullptr, mainView);
-    viewProgress = new ViewProgress(mainView);
     connect(evalProgressBar, &Document::EvalProgressBar::Canceled, this, &PluginUI::exitCancel);
     connect(actions->cancel(), &QAction::triggered, this, &PluginUI::exitCancel);
     connect(evalProgressBar, &Document::EvalProgressBar::Commited, this, &PluginUI::stopFilter);
@@ -443,9 +459,8 @@ PluginUI::PluginUI(QWidget* parent)
     }
     connect(&previewRectTool, &DataView::PreviewRectTool::effectRectChanged, this, &PluginUI::my_effectRectChanged);
 
-    splitAdapter = std::make_unique<SplitWindowAdapter>(mainView);
     splitPanel = new GUI::SplitPanel(this);
-    splitPanel->setup(toolsPanel, splitAdapter.get(), QString());
+    splitPanel->setup(toolsPanel, mainView->GetSplitViewWindow(), QString());
     followSplitSignals(true);
     // The whole-view preview follows what the master viewport shows, once the view has settled.
     connect(mainView, &DataView::ImageWindow::DefferedUpdate, this, &PluginUI::viewAreaChanged);
@@ -612,12 +627,15 @@ PluginUI::~PluginUI()
     QSettings settings;
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.setValue(QStringLiteral("Topbar/isExpanded"), topRollup->isExpanded());
+    settings.setValue(QStringLiteral("boxNavgExpanded"), boxNavigator->isExpanded());
     splitPanel->saveSettings();
     // The view goes before the tools and pyramids it shows.
     mainView->SetTool(nullptr);
     for (int i : {0, 1})
         if (GPU::FastViewport* v = mainView->GetViewport(i))
             v->DisconnectAll();
+    mainNavigator->viewport.DisconnectAll();
+    mainView->SetNavigator(nullptr);
     delete mainView;
     mainView = nullptr;
 }
@@ -640,6 +658,7 @@ void PluginUI::showEvent(QShowEvent* e)
     viewSetUp = true;
     mainView->SetSplitMode(1, mainView->GetSplitDirection());
     mainView->SetSplitTabbedIndex(0, false);
+    mainView->SetClickSwitchesTabs(false);
     QTimer::singleShot(0, this, &PluginUI::mainViewInit);
 }
 
@@ -653,6 +672,10 @@ void PluginUI::mainViewInit()
         before->Connect(&engine.sourcePyramid);
     if (after && !after->IsConnected(&engine.resultPyramid))
         after->Connect(&engine.resultPyramid);
+    for (DataStorage::DataPyramid* p : {&engine.sourcePyramid, &engine.resultPyramid})
+        if (!mainNavigator->viewport.IsConnected(p))
+            mainNavigator->viewport.Connect(p);
+    mainView->SetNavigator(mainNavigator);
     splitPanel->loadSettings();
 }
 
@@ -686,10 +709,12 @@ void PluginUI::enableInterface(bool enable, bool all)
     serviceTopPanel->setEnabled(enable);
     toolsPanel->setEnabled(enable);
     stackedParams->setEnabled(enable);
-    if (enable)
-        mainView->unsetCursor();
-    else
-        mainView->setCursor(Qt::ArrowCursor);
+    for (QWidget* view : {static_cast<QWidget*>(mainView), static_cast<QWidget*>(mainNavigator)}) {
+        if (enable)
+            view->unsetCursor();
+        else
+            view->setCursor(Qt::ArrowCursor);
+    }
 }
 
 // ---- progress over the view ----
@@ -699,17 +724,17 @@ void PluginUI::showProgress(DataStorage::ProgressData* progress, int buttonMode,
     barProgress = progress;
     evalProgressBar->setProgressData(progress);
     evalProgressBar->setButtonMode(buttonMode);
-    viewProgress->setWidget(evalProgressBar, delayMs);
+    mainView->SetProgressWidget(evalProgressBar, delayMs);
 }
 
 void PluginUI::hideProgress()
 {
-    viewProgress->setWidget(nullptr, 1000);
+    mainView->SetProgressWidget(nullptr, 1000);
 }
 
 QWidget* PluginUI::progressWidget() const
 {
-    return viewProgress->widget();
+    return mainView->GetProgressWidget();
 }
 
 // ---- the full-image run ----
@@ -758,6 +783,7 @@ void PluginUI::runFilter(bool force)
         engine.workingResult = engine.committedResult;
         resultReady = true;
         resultSaved = false;
+        mainView->SetClickSwitchesTabs(true);
         brushUndoRedo.Clear();
         engine.postFilter.updateRect(engine.workingResult.bounds());
     } else if (!calcThread->progress.isCancelled()) {
@@ -1118,6 +1144,7 @@ void PluginUI::previewFinishEvent()
                     engine.fullCache.rect = whole;
                     resultReady = true;
                     resultSaved = false;
+                    mainView->SetClickSwitchesTabs(true);
                     for (int id : {SmudgeTool, HistoryTool, DenoiseTool})
                         toolEntry(id).button->setEnabled(true);
                     thread.pending = false;
@@ -1256,6 +1283,7 @@ void PluginUI::downCropTool(bool ok)
             engine.ResetAICaches();
             resultReady = false;
             resultSaved = false;
+            mainView->SetClickSwitchesTabs(false);
         }
     }
     if (hasImage() && !cropped) {
@@ -1354,6 +1382,7 @@ void PluginUI::my_optionValueChanged()
     if (!hasImage() || actions->run()->isChecked() || !fromPanel)
         return;
     resultReady = false;
+    mainView->SetClickSwitchesTabs(false);
     if (mainView->GetSplitMode() == 1) {
         // The preview box lives on the before tab; the after tab would start a full run.
         if (!isBeforeTabShown())
@@ -1477,6 +1506,7 @@ void PluginUI::loadFinishEvent()
         previewThread->forgetResult();
         resultReady = false;
         resultSaved = false;
+        mainView->SetClickSwitchesTabs(false);
         qCInfo(logWorkspace, "PUI.load.8");
         actions->save()->setEnabled(true);
         actions->print()->setEnabled(printCropServices() != nullptr);

@@ -33,11 +33,10 @@ class THushwrightActionSet;
 class QVBoxLayout;
 
 namespace Qorva {
-class SplitWindowAdapter;
-class ViewProgress;
 namespace DataView {
 class ImageWindow;
-}
+class Navigator;
+} // namespace DataView
 namespace Document {
 class EvalProgressBar;
 }
@@ -46,6 +45,7 @@ class Notifications;
 class NewsButton;
 class PopupDialog;
 class RollupBar;
+class RollupBox;
 class SplitPanel;
 } // namespace GUI
 } // namespace Qorva
@@ -132,6 +132,8 @@ public:
     QFrame* line_3 = nullptr;
     QFrame* line_4 = nullptr;
     Qorva::DataView::ImageWindow* mainView = nullptr;
+    Qorva::GUI::RollupBox* boxNavigator = nullptr;
+    Qorva::DataView::Navigator* mainNavigator = nullptr;
     QTextEdit* PLtextInfo = nullptr;
     QTextEdit* PLtextInfo2 = nullptr;
     QStackedWidget* stackedParams = nullptr;
@@ -243,8 +245,6 @@ private:
     void hideProgress();
     void showHint(const QString& text);
 
-    std::unique_ptr<Qorva::SplitWindowAdapter> splitAdapter;
-    Qorva::ViewProgress* viewProgress = nullptr;
     Qorva::DataStorage::ProgressData* barProgress = nullptr;
     // The preview plane shown inside the preview rectangle.
     Qorva::DataStorage::PixelPlane previewImage;

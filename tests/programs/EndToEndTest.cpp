@@ -329,8 +329,14 @@ using Gallery = LargePhotoWindow;
 TEST_F(Gallery, WindowStates)
 {
     QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery"));
+    // The progress widget floats over the view in a window of its own: drawn into the picture.
     const auto shot = [this](const char* name) {
-        EXPECT_TRUE(window->grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery/%1.png").arg(QLatin1String(name))));
+        QPixmap picture = window->grab();
+        if (QWidget* bar = window->progressWidget(); bar && bar->isVisible()) {
+            QPainter p(&picture);
+            p.drawPixmap(bar->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), bar->grab());
+        }
+        EXPECT_TRUE(picture.save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery/%1.png").arg(QLatin1String(name))));
     };
     window->resize(1200, 800);
     QCoreApplication::processEvents();
