@@ -1651,7 +1651,15 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
                 menu->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
         }
         break;
-    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonDblClick: {
+        // An empty view opens a photo on a double click.
+        const auto* w = qobject_cast<QWidget*>(watched);
+        const bool inView = w && (w == mainView || mainView->isAncestorOf(w) || w == mainNavigator
+                                  || mainNavigator->isAncestorOf(w));
+        if (!hasImage() && inView && !btnCropTool->isChecked()) {
+            actions->open()->trigger();
+            return true;
+        }
         if (hasImage() && watched == btnHandTool) {
             QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
             return true;
@@ -1661,6 +1669,7 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         break;
+    }
     default:
         break;
     }

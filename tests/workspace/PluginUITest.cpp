@@ -9,6 +9,7 @@
 #include "app/EvalProgressBar.h"
 #include "gui/QorvaParam.h"
 #include "gui/RollupBar.h"
+#include "view/Navigator.h"
 
 #include "storage/core/ElementTraits.h"
 #include "storage/image/PixelFormat.h"
@@ -68,7 +69,12 @@ struct FakeFiles : FileServices
     bool canRead(const QString& path) const override { return path.endsWith(QLatin1String(".png")); }
     QString lastLoadedPath() const override { return opened; }
     QString lastError() const override { return QStringLiteral("Permission denied"); }
-    QStringList askOpenFiles(QWidget*, const QString&) override { return {}; }
+    QStringList askOpenFiles(QWidget*, const QString&) override
+    {
+        ++dialogs;
+        return {};
+    }
+    int dialogs = 0;
     std::shared_ptr<SaveJob> askSave(QWidget*, const QString&, const PixelPlane&, const MetaDataPtr&) override
     {
         return std::make_shared<FakeJob>();
@@ -343,6 +349,18 @@ TEST_F(Window, SettingsRowsKeepTheirHeight)
         EXPECT_GE(row->height(), row->sizeHint().height()) << row->objectName().toStdString();
     }
     EXPECT_EQ(rows, 9);
+}
+
+// A double click into the empty view or navigator shows the open dialog; with a photo it does not.
+TEST_F(Window, DoubleClickIntoAnEmptyViewOpens)
+{
+    QTest::mouseDClick(window->mainView->GetGPUWidget(), Qt::LeftButton);
+    EXPECT_EQ(files.dialogs, 1);
+    QTest::mouseDClick(window->mainNavigator, Qt::LeftButton);
+    EXPECT_EQ(files.dialogs, 2);
+    open(QStringLiteral("noisy.png"));
+    QTest::mouseDClick(window->mainView->GetGPUWidget(), Qt::LeftButton);
+    EXPECT_EQ(files.dialogs, 2);
 }
 
 // What the window takes from its settings at a start.
