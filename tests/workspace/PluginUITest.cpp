@@ -354,12 +354,12 @@ TEST_F(Window, SettingsRowsKeepTheirHeight)
 // A double click into the empty view or navigator shows the open dialog; with a photo it does not.
 TEST_F(Window, DoubleClickIntoAnEmptyViewOpens)
 {
-    QTest::mouseDClick(window->mainView->GetGPUWidget(), Qt::LeftButton);
+    WindowTest::doubleClick(window->mainView->GetGPUWidget());
     EXPECT_EQ(files.dialogs, 1);
-    QTest::mouseDClick(window->mainNavigator, Qt::LeftButton);
+    WindowTest::doubleClick(window->mainNavigator);
     EXPECT_EQ(files.dialogs, 2);
     open(QStringLiteral("noisy.png"));
-    QTest::mouseDClick(window->mainView->GetGPUWidget(), Qt::LeftButton);
+    WindowTest::doubleClick(window->mainView->GetGPUWidget());
     EXPECT_EQ(files.dialogs, 2);
 }
 
@@ -636,10 +636,10 @@ TEST_F(Window, KeysWorkAnywhereInTheWindow)
     }
     // A double click on the hand fits the image; on the zoom tool it shows 100%.
     window->mainView->SetImageZoom(2.0, true);
-    QTest::mouseDClick(window->btnHandTool, Qt::LeftButton);
+    WindowTest::doubleClick(window->btnHandTool);
     QCoreApplication::processEvents();
     EXPECT_LT(window->mainView->GetZoom(), 1.0);
-    QTest::mouseDClick(window->btnZoomTool, Qt::LeftButton);
+    WindowTest::doubleClick(window->btnZoomTool);
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(window->mainView->GetZoom(), 1.0);
 }

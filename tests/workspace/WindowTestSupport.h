@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSettings>
 
 #include <memory>
@@ -80,6 +81,14 @@ inline void settlePreview(PluginUI& w)
         w.previewThread->wait();
         QCoreApplication::processEvents();
     }
+}
+
+// A double click as the widget receives it, without the press and release that would leave the
+// test's mouse button held for later tests.
+inline void doubleClick(QWidget* w)
+{
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
 }
 
 // Closes the window so that the next one starts as at a first start: the window keeps its split
