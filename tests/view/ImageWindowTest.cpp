@@ -404,6 +404,11 @@ TEST_F(Window, TheBackgroundFollowsTheStyle)
         w.GetGPUWidget()->RenderGPU();
         const QImage frame = w.GetGPUWidget()->Context()->device->BackBuffer().copy();
         EXPECT_EQ(frame.pixelColor(3, 3), k.background);
+        if (k.style) {
+            w.SetSplitMode(1, 0);
+            QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR));
+            w.grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/image-window-tabs-%1.png").arg(k.style));
+        }
         window.reset();
         pyramids.clear();
     }
