@@ -10,6 +10,7 @@
 #include "gui/StyleFactory.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -103,11 +104,13 @@ TEST_F(Window, DraggingAScrollBarMovesTheViewAndSettlesAfterRelease)
 TEST_F(Window, TheSettleTimerReportsOnlyRealChanges)
 {
     ImageWindow& w = openWindow(400, 300, {1000, 800});
+    EXPECT_DOUBLE_EQ(layout().ZoomBox()->value(), 100) << "the box starts at the view's scale 1";
     QSignalSpy settled(&w, &ImageWindow::DefferedUpdate);
     w.SetImageZoom(0.5);
     EXPECT_EQ(w.DeferredInterval(), 30);
     settle();
     EXPECT_EQ(settled.count(), 1);
+    EXPECT_DOUBLE_EQ(layout().ZoomBox()->value(), 50);
     EXPECT_EQ(w.DeferredInterval(), -1);
     w.ScheduleDefferedUpdate(true);
     EXPECT_EQ(w.DeferredInterval(), 100);
