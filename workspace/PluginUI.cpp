@@ -190,6 +190,8 @@ PluginUI::PluginUI(QWidget* parent)
     denoisePanel->setParams(FltOption{});
     connect(denoisePanel, &HushwrightUI::valueChanged, this, &PluginUI::my_optionValueChanged);
     connect(denoisePanel, &HushwrightUI::blendChanged, this, &PluginUI::my_blendValueChanged);
+    setupPresetBlock();
+    loadPresets();
 
     connect(&brushUndoRedo, &BrushUndoRedo::UndoRedoChanged, this, &PluginUI::checkUndoRedo, Qt::QueuedConnection);
     connect(btnUndo, &QToolButton::clicked, this, &PluginUI::undo);
@@ -202,6 +204,7 @@ PluginUI::PluginUI(QWidget* parent)
 
 PluginUI::~PluginUI()
 {
+    savePresets();
     qApp->removeEventFilter(this);
     for (QThread* t : std::initializer_list<QThread*>{previewThread, calcThread, loadThread, saveThread}) {
         if (t == previewThread)
@@ -339,6 +342,7 @@ void PluginUI::my_optionValueChanged()
 {
     if (hasImage() && !actions->run()->isChecked())
         resultReady = false;
+    markPresetModified();
 }
 
 void PluginUI::my_blendValueChanged()

@@ -8,13 +8,17 @@
 #include "workspace/FileServices.h"
 #include "workspace/FileThreads.h"
 #include "workspace/FilterPreviewThread.h"
+#include "workspace/presets/PresetListReader.h"
 
 #include <QMainWindow>
 #include <QSize>
 #include <QStringList>
 
 class HushwrightUI;
+class QComboBox;
+class QGroupBox;
 class QMenu;
+class QPushButton;
 class QMimeData;
 class QStackedWidget;
 class QToolButton;
@@ -78,6 +82,33 @@ public:
     // A run is being started or waited for.
     static bool runFilterBusy;
 
+    // Filter presets (PluginUIPresets.cpp): the combo's entries in order (built-in ones, one
+    // separator, the user's), the selection state and the panel's values as last stored.
+    Qorva::OptionSetList presets;
+    static int builtinPresetCount;
+    static int presetIdCounter;
+    int currentPresetIndex = 0;
+    int lastBuiltinPresetIndex = 0;
+    bool presetChanged = false;
+    bool applyingPreset = false;
+    Qorva::OptionSet currentPreset;
+    bool oldAlgorithm = false;
+    QGroupBox* presetBlock = nullptr;
+    QComboBox* comboPresets = nullptr;
+    QPushButton* savePreset = nullptr;
+    QPushButton* deletePreset = nullptr;
+    QPushButton* resetParam = nullptr;
+    QToolButton* btnLoadPresets = nullptr;
+    QToolButton* btnSavePresets = nullptr;
+
+    void loadPresets();
+    void savePresets();
+    void applyPreset(int index, bool recalculate);
+    // "name (n)" for the first n from 1 to 1000 that no preset is called; empty when all are taken.
+    QString uniquePresetName(const QString& name) const;
+    // Reads a preset file, runs the import dialog and merges what it accepted.
+    void importPresets(const QString& path);
+
 public slots:
     void runFilter(bool force);
     void runFilter();
@@ -93,6 +124,12 @@ public slots:
     void loadFinishEvent();
     void saveFinishEvent();
     void OnOpenRecentTriggered();
+    void my_comboPresets_changed(int index);
+    void my_savePreset_clicked();
+    void my_deletePreset_clicked();
+    void my_resetParam_clicked();
+    void my_btnLoadPresets_clicked();
+    void my_btnSavePresets_clicked();
 
 protected:
     bool event(QEvent* e) override;
@@ -104,6 +141,10 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // Builds the preset block above the settings panel and the import and export buttons.
+    void setupPresetBlock();
+    void fillPresetCombo();
+    void markPresetModified();
     void askInterrupt();
     // The one openable local file a drop carries, or empty (also while the full run is going).
     QString droppedFile(const QMimeData* data) const;

@@ -205,7 +205,7 @@ TEST(PresetListFile, BuiltInListsHoldTheTables)
     const Expect rows[] = {
         {false, 13, 0, "Extreme Denoising", "kALN", "84"},
         {false, 13, 3, "Intense", "kAUA", "100"},
-        {false, 13, 7, "Satin", "kALA", "100"},
+        {false, 13, 6, "Satin", "kALA", "100"},
         {false, 13, 10, "Demoiré*", "kABU", "1"},
         {false, 13, 12, "Soft Blur*", "kALS", "25"},
         {true, 4, 0, "Default", "kPED", "100"},
