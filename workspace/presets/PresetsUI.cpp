@@ -233,11 +233,11 @@ void PresetsUI::on_ckGlobal_clicked()
 {
     Qt::CheckState state = ui.ckGlobal->checkState();
     ui.btnOk->setEnabled(state != Qt::Unchecked);
-    if (state == Qt::PartiallyChecked) {
+    // A click shows all or nothing; only the items' own states bring the third state back.
+    if (state == Qt::PartiallyChecked)
         state = Qt::Checked;
-        ui.ckGlobal->setCheckState(state);
-        ui.ckGlobal->setTristate(false);
-    }
+    ui.ckGlobal->setTristate(false);
+    ui.ckGlobal->setCheckState(state);
     const bool blocked = ui.presetList->blockSignals(true);
     for (int i = 0; i < ui.presetList->count(); ++i)
         ui.presetList->item(i)->setCheckState(state);
