@@ -6,6 +6,7 @@
 
 #include "app/ISettings.h"
 #include "app/Product.h"
+#include "app/QorvaApplication.h"
 #include "gui/QorvaMessageBox.h"
 #include "nn/Framework.h"
 
@@ -192,6 +193,12 @@ PluginUI::PluginUI(QWidget* parent)
     connect(denoisePanel, &HushwrightUI::blendChanged, this, &PluginUI::my_blendValueChanged);
     setupPresetBlock();
     loadPresets();
+    connect(actions->preferences(), &QAction::triggered, this, &PluginUI::showOption);
+    applyStyleColours();
+    applyHintsPlacement();
+    setLang(QorvaApplication::language());
+    if (QorvaApplication* app = QorvaApplication::instance())
+        connect(app, &QorvaApplication::languageChanged, this, &PluginUI::setLang);
 
     connect(&brushUndoRedo, &BrushUndoRedo::UndoRedoChanged, this, &PluginUI::checkUndoRedo, Qt::QueuedConnection);
     connect(btnUndo, &QToolButton::clicked, this, &PluginUI::undo);

@@ -108,6 +108,9 @@ public:
     QString uniquePresetName(const QString& name) const;
     // Reads a preset file, runs the import dialog and merges what it accepted.
     void importPresets(const QString& path);
+    // The colours and metrics that depend on the style, and the hints panel where "showHints" says.
+    void applyStyleColours();
+    void applyHintsPlacement();
 
 public slots:
     void runFilter(bool force);
@@ -130,6 +133,8 @@ public slots:
     void my_resetParam_clicked();
     void my_btnLoadPresets_clicked();
     void my_btnSavePresets_clicked();
+    void setLang(const QString& lang);
+    void showOption();
 
 protected:
     bool event(QEvent* e) override;

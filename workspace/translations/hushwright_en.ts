@@ -95,9 +95,9 @@
     <message><source>Sharp Edges</source><translation>Sharp Edges</translation></message>
     <message><source>Skyline</source><translation>Skyline</translation></message>
     <message><source>Smoothing</source><translation>Smoothing</translation></message>
-    <message><source>Demoiré*</source><translation>Demoiré*</translation></message>
-    <message><source>Low Noise*</source><translation>Low Noise*</translation></message>
-    <message><source>Soft Blur*</source><translation>Soft Blur*</translation></message>
+    <message><source>Demoiré</source><translation>Demoiré</translation></message>
+    <message><source>Low Noise</source><translation>Low Noise</translation></message>
+    <message><source>Soft Blur</source><translation>Soft Blur</translation></message>
     <message><source>Default</source><translation>Default</translation></message>
     <message><source>Remove Artifacts</source><translation>Remove Artifacts</translation></message>
     <message><source>Strong Denoise</source><translation>Strong Denoise</translation></message>
