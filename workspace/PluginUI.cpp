@@ -191,6 +191,7 @@ PluginUI::PluginUI(QWidget* parent)
     denoisePanel->setParams(FltOption{});
     connect(denoisePanel, &HushwrightUI::valueChanged, this, &PluginUI::my_optionValueChanged);
     connect(denoisePanel, &HushwrightUI::blendChanged, this, &PluginUI::my_blendValueChanged);
+    setupBrushes();
     setupPresetBlock();
     loadPresets();
     connect(actions->preferences(), &QAction::triggered, this, &PluginUI::showOption);
@@ -327,6 +328,8 @@ void PluginUI::stopFilter()
 
 void PluginUI::undo()
 {
+    if (brushStrokeOpen())
+        return;
     DataStorage::Region changed;
     brushUndoRedo.Undo(engine.workingResult, changed);
     engine.postFilter.updateRegion(changed);
@@ -334,6 +337,8 @@ void PluginUI::undo()
 
 void PluginUI::redo()
 {
+    if (brushStrokeOpen())
+        return;
     DataStorage::Region changed;
     brushUndoRedo.Redo(engine.workingResult, changed);
     engine.postFilter.updateRegion(changed);

@@ -8,6 +8,9 @@
 #include "workspace/FileServices.h"
 #include "workspace/FileThreads.h"
 #include "workspace/FilterPreviewThread.h"
+#include "workspace/brushes/DenoiseTool.h"
+#include "workspace/brushes/HistoryTool.h"
+#include "workspace/brushes/SmudgeTool.h"
 #include "workspace/presets/PresetListReader.h"
 
 #include <QMainWindow>
@@ -43,6 +46,10 @@ public:
 
     Qorva::DenoiseEngine engine;
     Qorva::BrushUndoRedo brushUndoRedo;
+    // The retouch brushes (tool ids 4, 3 and 2), painting into the result plane.
+    Qorva::DenoiseTool denoiseTool;
+    Qorva::HistoryTool historyTool;
+    Qorva::SmudgeTool smudgeTool;
     THushwrightActionSet* actions = nullptr;
     Qorva::CalcThread* calcThread = nullptr;
     Qorva::FilterPreviewThread* previewThread = nullptr;
@@ -146,6 +153,10 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // Gives the brushes their planes, display updater and undo list.
+    void setupBrushes();
+    // A brush stroke is open: undo and redo wait for its end.
+    bool brushStrokeOpen() const;
     // Builds the preset block above the settings panel and the import and export buttons.
     void setupPresetBlock();
     void fillPresetCombo();
