@@ -143,11 +143,11 @@ TEST_P(EndToEnd, OpenRunSaveReopen)
     ASSERT_TRUE(window->hasImage());
     const int engine = GetParam().engine;
     window->denoisePanel->setAIMode(engine >= 0);
-    if (engine >= 0) {
-        FltOption p;
+    // The filter's defaults, whatever preset the window started with.
+    FltOption p;
+    if (engine >= 0)
         p.curAImode = engine;
-        window->denoisePanel->setParams(p);
-    }
+    window->denoisePanel->setParams(p);
     window->runFilter();
     ASSERT_TRUE(window->resultReady);
 

@@ -164,6 +164,9 @@ BrushTool::BrushTool(int viewportIndex, QObject* parent)
 
 BrushTool::~BrushTool()
 {
+    // A brush that goes while it is the window's tool leaves the window first.
+    if (window && window->GetTool() == this)
+        window->SetTool(nullptr);
     if (panel && !panel->parent())
         panel->deleteLater();
     StopJob();
