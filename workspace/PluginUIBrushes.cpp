@@ -12,6 +12,16 @@ void PluginUI::setupBrushes()
     }
     historyTool.imageSource = &engine.sourcePyramid;
     historyTool.resultSource = &engine.committedResult;
+    // Tools of the after tab, each with its button of the tools column.
+    tools[SmudgeTool] = {&smudgeTool, &smudgeTool, btnSmudgeTool, 2};
+    tools[HistoryTool] = {&historyTool, &historyTool, btnHistoryTool, 2};
+    tools[DenoiseTool] = {&denoiseTool, &denoiseTool, btnDenoiseTool, 2};
+}
+
+void PluginUI::resizeCurrentBrush(int step)
+{
+    if (auto* brush = qobject_cast<Qorva::BrushTool*>(toolEntry(currentTool()).brush))
+        brush->setBrushSize(brush->shape().size + step);
 }
 
 bool PluginUI::brushStrokeOpen() const

@@ -6,6 +6,7 @@
 #include "workspace/HushwrightActionSet.h"
 #include "workspace/HushwrightUI.h"
 #include "workspace/OptionsUI.h"
+#include "workspace/ShortcutRegistry.h"
 #include "workspace/TopBarButtons.h"
 #include "workspace/WorkspaceLog.h"
 
@@ -49,14 +50,6 @@ struct SavedOptions
                 s.value(QStringLiteral("UIScale"), 0.0).toDouble(), s.value(QStringLiteral("OldAlgorithm"), false).toBool()};
     }
 };
-
-void setHintText(QWidget* pane, const QString& html)
-{
-    if (auto* edit = qobject_cast<QTextEdit*>(pane))
-        edit->setHtml(html);
-    else if (auto* label = qobject_cast<QLabel*>(pane))
-        label->setText(html);
-}
 
 } // namespace
 
@@ -123,7 +116,7 @@ void PluginUI::applyStyleColours()
     const bool modern = Style::isModern();
     if (auto* line = findChild<QFrame*>(QStringLiteral("line_under_nav")))
         line->setFrameShadow(modern ? QFrame::Plain : QFrame::Sunken);
-    if (auto* top = qobject_cast<QHBoxLayout*>(serviceTopPanel->layout())) {
+    if (auto* top = serviceTopPanel->findChild<QHBoxLayout*>(QStringLiteral("horizontalLayout_2"))) {
         top->setContentsMargins(modern ? 11 : 4, 0, 0, 0);
         top->setSpacing(modern ? 6 : 8);
     }
@@ -161,8 +154,6 @@ void PluginUI::setLang(const QString& lang)
     const auto form = [](const char* text, const char* disambiguation = nullptr) {
         return QCoreApplication::translate("PluginUIClass", text, disambiguation);
     };
-    if (mainView)
-        mainView->setStatusTip(form("MAINVIEW_HINT"));
     if (presetBlock) {
         presetBlock->setTitle(form("Presets"));
         comboPresets->setStatusTip(form("button preset list TEXT hint"));
@@ -173,47 +164,21 @@ void PluginUI::setLang(const QString& lang)
         resetParam->setText(form("Reset"));
         resetParam->setStatusTip(form("button reset preset TEXT hint"));
     }
-    const std::pair<const char*, int> topBar[] = {{"btnLink", 12}, {"btnFileLoad", 1}, {"btnFileSave", 2},
-                                                  {"btnPrint", 3},  {"btnBatch", 13},   {"btnUndo", 10},
-                                                  {"btnRedo", 11},  {"btnRun", 8},      {"btnOK", 6},
-                                                  {"btnInfo", 5},   {"btnHelp", 4},     {"btnOption", 7}};
-    for (const auto& [name, kind] : topBar) {
-        if (auto* b = findChild<QAbstractButton*>(QLatin1String(name)))
-            GUI::setTopBarButtonTexts(b, kind);
-    }
     if (btnLoadPresets) {
         btnLoadPresets->setToolTip(form("Import presets", "TOOLTIP"));
         btnLoadPresets->setStatusTip(form("BTN_LOAD_PRESET_HINT"));
         btnSavePresets->setToolTip(form("Export presets", "TOOLTIP"));
         btnSavePresets->setStatusTip(form("BTN_SAVE_PRESET_HINT"));
     }
-    const struct
-    {
-        const char* button;
-        const char* tipContext;
-        const char* tip;
-        const char* hintContext;
-        const char* hint;
-    } tools[] = {
-        {"btnMoveTool", "DenoiseTools", "Preview Box", "DenoiseTools", "btnPreviewBox_HINT"},
-        {"btnDenoiseTool", "DenoiseTools", "Vuvoz Aroz", "DenoiseTools", "MagicBlur_HINT"},
-        {"btnHistoryTool", "DenoiseTools", "History Brush", "DenoiseTools", "HistoryBrush_HINT"},
-        {"btnSmudgeTool", "UndoRedo", "Smudge Tool", "DocumentTools", "SmudgeTool_HINT"},
-        {"btnCropTool", "UndoRedo", "Crop Tool", "DocumentTools", "CropTool_HINT"},
-        {"btnHandTool", "UndoRedo", "Hand Tool", "DocumentTools", "HandTool_HINT"},
-        {"btnZoomTool", "UndoRedo", "Zoom Tool", "DocumentTools", "ZoomTool_HINT"},
-    };
-    for (const auto& t : tools) {
-        if (auto* b = findChild<QAbstractButton*>(QLatin1String(t.button))) {
-            b->setToolTip(QCoreApplication::translate(t.tipContext, t.tip));
-            b->setStatusTip(QCoreApplication::translate(t.hintContext, t.hint));
-        }
+    // The top bar by kind, the tools column, the view's hint and the start hint in both panes.
+    setButtonTexts();
+    for (const auto& [name, kind] : {std::pair{"btnLink", 12}, {"btnOK", 6}, {"btnOption", 7}}) {
+        if (auto* b = findChild<QAbstractButton*>(QLatin1String(name)))
+            GUI::setTopBarButtonTexts(b, kind);
     }
     updateTitle();
-    QString start = QCoreApplication::translate("PluginUI", "startTEXT");
-    start.replace(QStringLiteral("color=\"#18115A\""), QStringLiteral("color=\"white\""), Qt::CaseInsensitive);
-    for (const char* name : {"PLtextInfo", "PLtextInfo2"})
-        setHintText(findChild<QWidget*>(QLatin1String(name)), start);
+    // After the tool tips are set, so that each carries its key once.
+    ShortcutRegistry::instance().retranslateTips();
     qCInfo(logWorkspace(), "PUI.sl-");
     if (comboPresets) {
         const int n = std::min(int(presets.size()), builtinPresetCount);

@@ -21,7 +21,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -103,7 +102,6 @@ QString pluginText(const char* text) { return QCoreApplication::translate("Plugi
 
 void PluginUI::setupPresetBlock()
 {
-    initWorkspaceResources();
     presetBlock = new QGroupBox;
     presetBlock->setObjectName(QStringLiteral("presetBlock"));
     auto* block = new QVBoxLayout(presetBlock);
@@ -123,28 +121,21 @@ void PluginUI::setupPresetBlock()
         buttons->addWidget(b);
     block->addLayout(buttons);
 
-    // The block sits above the settings panel, in the same scroll area.
-    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("scrollArea"))) {
-        QWidget* params = scroll->takeWidget();
-        auto* column = new QWidget;
-        column->setObjectName(QStringLiteral("paramsColumn"));
-        auto* layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(4);
-        layout->addWidget(presetBlock);
-        if (params)
-            layout->addWidget(params, 1);
-        scroll->setWidget(column);
+    // The block sits above the settings panel, on its page.
+    auto* page = findChild<QWidget*>(QStringLiteral("pageParams"));
+    if (auto* pageLayout = page ? qobject_cast<QVBoxLayout*>(page->layout()) : nullptr)
+        pageLayout->insertWidget(0, presetBlock);
+    else
+        presetBlock->setParent(stackedParams);
+    // Import and export sit with the file commands of the top bar.
+    btnLoadPresets = presetButton(serviceTopPanel, "btnLoadPresets");
+    btnSavePresets = presetButton(serviceTopPanel, "btnSavePresets");
+    if (auto* fileButtons = serviceTopPanel->findChild<QHBoxLayout*>(QStringLiteral("horizontalLayout_2"))) {
+        fileButtons->addWidget(btnLoadPresets);
+        fileButtons->addWidget(btnSavePresets);
     }
-    if (auto* top = qobject_cast<QHBoxLayout*>(serviceTopPanel->layout())) {
-        btnLoadPresets = presetButton(serviceTopPanel, "btnLoadPresets");
-        btnSavePresets = presetButton(serviceTopPanel, "btnSavePresets");
-        const int at = std::max(0, top->indexOf(btnRun) - 1);
-        top->insertWidget(at, btnSavePresets);
-        top->insertWidget(at, btnLoadPresets);
-        connect(btnLoadPresets, &QToolButton::clicked, this, &PluginUI::my_btnLoadPresets_clicked);
-        connect(btnSavePresets, &QToolButton::clicked, this, &PluginUI::my_btnSavePresets_clicked);
-    }
+    connect(btnLoadPresets, &QToolButton::clicked, this, &PluginUI::my_btnLoadPresets_clicked);
+    connect(btnSavePresets, &QToolButton::clicked, this, &PluginUI::my_btnSavePresets_clicked);
     presetBlock->setTitle(QCoreApplication::translate("PluginUIClass", "Presets"));
     savePreset->setText(QCoreApplication::translate("PluginUIClass", "Save"));
     deletePreset->setText(QCoreApplication::translate("PluginUIClass", "Delete"));

@@ -61,8 +61,15 @@ protected:
 
 TEST_F(Preferences, OkWithoutChangesChangesNothingVisible)
 {
-    QCoreApplication::processEvents();
-    const QImage before = window->grab().toImage();
+    // The window's layout settles over a few event rounds after it is shown.
+    QImage before = window->grab().toImage();
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::processEvents();
+        const QImage now = window->grab().toImage();
+        if (now == before && round > 2)
+            break;
+        before = now;
+    }
     onModal([](QWidget* modal) { clickNamed(modal, "btnOk"); });
     window->showOption();
     QCoreApplication::processEvents();

@@ -54,7 +54,7 @@ TEST_F(Gallery, PresetBlockInBothEngines)
         window.denoisePanel->setAIMode(!old);
         window.resize(900, 700);
         window.show();
-        auto* column = window.findChild<QWidget*>(QStringLiteral("paramsColumn"));
+        auto* column = window.findChild<QWidget*>(QStringLiteral("pageParams"));
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(window.comboPresets->currentText(), old ? QStringLiteral("Auto Filtering") : QStringLiteral("Default"));
         save(column, old ? "presets_classic.png" : "presets_ai.png");

@@ -1,23 +1,8 @@
 #include "workspace/presets/BuiltinPresets.h"
 
-#include <QDir>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(workspace);
-    Q_INIT_RESOURCE(workspace_generated);
-}
+#include "workspace/ProgramStart.h"
 
 namespace Qorva {
-
-void initWorkspaceResources()
-{
-    static const bool done = [] {
-        initResources();
-        return true;
-    }();
-    (void)done;
-}
 
 QString builtinPresetsPath(bool ai)
 {
