@@ -14,6 +14,7 @@
 #include "gui/RollupBar.h"
 #include "gui/StyleFactory.h"
 #include "gui/StylePalette.h"
+#include "view/ImageWindow.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qorva;
@@ -77,6 +79,12 @@ void PluginUI::showOption()
         denoisePanel->setAIMode(!now.oldAlgorithm);
         loadPresets();
     }
+    if (now.previewSize != before.previewSize) {
+        if (hasImage())
+            previewRectTool.SetPreviewRect(recalcPreviewSize(previewRectTool.Rect(), false), false);
+        else
+            previewRectTool.SetPreviewRect({0, 0, now.previewSize, now.previewSize}, false);
+    }
     if (hasImage() && engineChanged) {
         const DataStorage::PixelPlane source = engine.source();
         engine.resultPyramid.setPlane(source);
@@ -87,6 +95,15 @@ void PluginUI::showOption()
         brushUndoRedo.Clear();
         resultReady = false;
         resultSaved = false;
+    }
+    if (hasImage() && (engineChanged || now.previewSize != before.previewSize)) {
+        if (mainView->GetSplitMode() == 1) {
+            if (currentTool() == PreviewTool)
+                QTimer::singleShot(0, this, &PluginUI::recalcPreview);
+        } else if (engineChanged) {
+            mainView->SetClickSwitchesTabs(resultReady);
+            setToolMode(PreviewTool, true);
+        }
     }
 }
 

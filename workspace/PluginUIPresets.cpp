@@ -11,6 +11,7 @@
 #include "workspace/presets/PresetsUI.h"
 
 #include "gui/QorvaMessageBox.h"
+#include "view/ImageWindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -271,10 +273,15 @@ void PluginUI::applyPreset(int index, bool recalculate)
     applyingPreset = false;
     resultSaved = false;
     resultReady = false;
-    // The preview is recalculated by the image views once the window has them.
-    if (recalculate && hasImage() && !actions->run()->isChecked()
-        && metaObject()->indexOfSlot("recalcPreview()") >= 0)
-        QMetaObject::invokeMethod(this, "recalcPreview", Qt::QueuedConnection);
+    mainView->SetClickSwitchesTabs(false);
+    if (!recalculate || !hasImage() || actions->run()->isChecked() || mainView->GetSplitMode() != 1)
+        return;
+    if (mainView->GetSplitTabbedIndex() != 0)
+        mainView->SetSplitTabbedIndex(0, true);
+    if (currentTool() == PreviewTool)
+        QTimer::singleShot(0, this, &PluginUI::recalcPreview);
+    else
+        setToolMode(PreviewTool, true);
 }
 
 void PluginUI::my_comboPresets_changed(int index) { applyPreset(index, true); }

@@ -248,6 +248,38 @@ TEST(BrushTools, SmudgeAtFullStrengthDragsColoursUnchanged)
     EXPECT_LT(at(weak.result, 70, 32).v[0], 20);
 }
 
+TEST(BrushTools, SmudgeMixesPremultipliedAndWaitsForWholePixels)
+{
+    // Clear red on the left, opaque blue on the right: the clear pixels carry no colour.
+    Rig<SmudgeTool> rig(makePlane(100, 64, kRGBA, [](int x, int) {
+        return x < 40 ? Pixel{{250, 10, 10, 0}} : Pixel{{10, 10, 250, 255}};
+    }));
+    rig.brush.setBrushSize(12);
+    rig.brush.setInnerSize(100);
+    rig.brush.setStrength(100);
+    rig.stroke({{20.5, 32.5}, {40.5, 32.5}, {70.5, 32.5}});
+    const Pixel end = at(rig.result, 70, 32, kRGBA);
+    EXPECT_EQ(end.v[3], 0) << "the clear load is laid down";
+    EXPECT_EQ(end.v[0], 0) << "and brings no red with it";
+
+    // Moves within one pixel paint nothing; the step runs once the pointer reaches the next pixel.
+    Rig<SmudgeTool> fine(makePlane(100, 64, kRGB, [](int x, int) {
+        return x < 50 ? Pixel{{250, 10, 10, 0}} : Pixel{{10, 10, 250, 0}};
+    }));
+    fine.brush.setBrushSize(8);
+    fine.brush.setInnerSize(100);
+    fine.brush.setStrength(100);
+    fine.brush.pressAt({49.1, 20.5}, 0);
+    fine.brush.moveTo({49.5, 20.5}, 0);
+    fine.brush.moveTo({49.9, 20.5}, 0);
+    fine.brush.WaitIdle(QEventLoop::AllEvents);
+    EXPECT_EQ(at(fine.result, 50, 20).v[0], 10);
+    fine.brush.moveTo({50.2, 20.5}, 0);
+    fine.brush.releaseAt({50.2, 20.5}, 0);
+    fine.brush.WaitIdle(QEventLoop::AllEvents);
+    EXPECT_EQ(at(fine.result, 50, 20).v[0], 250) << "one step from the remembered start carries red over";
+}
+
 TEST(BrushTools, UndoRedoOfStrokes)
 {
     Rig<SmudgeTool> rig(makePlane(128, 64, kRGB, [](int x, int) {

@@ -293,6 +293,26 @@ TEST_F(Presets, StateAndModifiedValuesComeBack)
     EXPECT_EQ(combo()->itemText(0), QStringLiteral("Default"));
 }
 
+TEST_F(Presets, ExportOffersOnlyNamedUserPresets)
+{
+    QSettings s;
+    s.setValue(QStringLiteral("Denoise/Presets/UserPresetCount"), 2);
+    s.setValue(QStringLiteral("Denoise/Presets/UserPreset1"), QStringLiteral("name{=}{;}version{=}1.1"));
+    s.setValue(QStringLiteral("Denoise/Presets/UserPreset2"), QStringLiteral("name{=}Mine{;}version{=}1.1"));
+    s.sync();
+    start();
+    QStringList offered;
+    OnModal look([&offered](QWidget* modal) {
+        auto* dialog = static_cast<PresetsUI*>(modal);
+        for (const auto& p : dialog->dialogPresets)
+            offered << p.name;
+        dialog->ui.btnCancel->click();
+    });
+    window->my_btnSavePresets_clicked();
+    EXPECT_EQ(look.count, 1);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Mine")});
+}
+
 TEST_F(Presets, BrokenOrMiscountedStoredPresetsAreSkipped)
 {
     QSettings s;
