@@ -10,6 +10,7 @@
 #include "workspace/TopBarButtons.h"
 #include "workspace/WorkspaceLog.h"
 
+#include "app/EvalProgressBar.h"
 #include "app/QorvaApplication.h"
 #include "gui/RollupBar.h"
 #include "gui/StyleFactory.h"
@@ -197,6 +198,8 @@ void PluginUI::setLang(const QString& lang)
     // After the tool tips are set, so that each carries its key once.
     ShortcutRegistry::instance().retranslateTips();
     qCInfo(logWorkspace(), "PUI.sl-");
+    if (evalProgressBar)
+        evalProgressBar->retranslateUi();
     if (comboPresets) {
         const int n = std::min(int(presets.size()), builtinPresetCount);
         for (int i = 0; i < n && i < comboPresets->count(); ++i) {

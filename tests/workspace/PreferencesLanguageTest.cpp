@@ -173,6 +173,17 @@ TEST_F(Preferences, LanguageChangeKeepsMarksAndUserNames)
     EXPECT_EQ(window->btnLoadPresets->toolTip(), QStringLiteral("~Import presets"));
 }
 
+TEST_F(Preferences, SwitchingTwiceKeepsOneKeyInEachTip)
+{
+    window->setLang(QStringLiteral("en"));
+    window->setLang(QStringLiteral("de"));
+    auto* hand = window->findChild<QToolButton*>(QStringLiteral("btnHandTool"));
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->toolTip(), QStringLiteral("Hand Tool (H)"));
+    EXPECT_EQ(window->btnUndo->toolTip().count(QStringLiteral("(Ctrl+Z)")), 1);
+    EXPECT_EQ(window->btnLoadPresets->statusTip(), QStringLiteral("BTN_LOAD_PRESET_HINT"));
+}
+
 TEST(TopBarButtons, TextsByKind)
 {
     struct Case
