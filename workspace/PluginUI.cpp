@@ -540,6 +540,8 @@ void PluginUI::registerKeys()
 PluginUI::~PluginUI()
 {
     savePresets();
+    // The brushes' workers stop while the window is whole: stopping handles pending events.
+    stopBrushes();
     qApp->removeEventFilter(this);
     for (QThread* t : std::initializer_list<QThread*>{previewThread, calcThread, loadThread, saveThread}) {
         if (t == previewThread)

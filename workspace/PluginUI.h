@@ -247,6 +247,7 @@ protected:
 private:
     // Gives the brushes their planes, display updater and undo list.
     void setupBrushes();
+    void stopBrushes();
     // The current brush's size by step pixels (the brace keys).
     void resizeCurrentBrush(int step);
     // A brush stroke is open: undo and redo wait for its end.

@@ -28,3 +28,9 @@ bool PluginUI::brushStrokeOpen() const
 {
     return denoiseTool.isStrokeActive() || historyTool.isStrokeActive() || smudgeTool.isStrokeActive();
 }
+
+void PluginUI::stopBrushes()
+{
+    for (Qorva::BrushTool* brush : std::initializer_list<Qorva::BrushTool*>{&denoiseTool, &historyTool, &smudgeTool})
+        brush->StopJob();
+}

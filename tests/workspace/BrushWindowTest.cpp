@@ -5,6 +5,7 @@
 #include "workspace/brushes/HistoryTool.h"
 #include "workspace/brushes/SmudgeTool.h"
 #include "workspace/BrushUndoRedo.h"
+#include "workspace/PluginUI.h"
 
 #include "cmm/CmmHooks.h"
 #include "storage/core/ElementTraits.h"
@@ -143,6 +144,50 @@ TEST_F(OnWindow, PointerOverAnEmptyViewportQueuesNothing)
     brush.WaitIdle(QEventLoop::AllEvents);
     EXPECT_FALSE(handled);
     EXPECT_FALSE(undo.canUndo());
+}
+
+TEST(WindowBrushes, UndoWaitsForTheOpenStroke)
+{
+    qputenv("QORVA_ONNXRUNTIME_DIR", QORVA_ONNXRUNTIME_DIR);
+    qputenv("QORVA_MODELS_DIR", QORVA_SHIPPED_MODELS_DIR);
+    PluginUI window;
+    PixelPlane image(kRGB, DataStorage::ElementU8, QSize(128, 96), {});
+    const std::uint8_t red[3] = {250, 10, 10}, blue[3] = {10, 10, 250};
+    image.fillRect({0, 0, 64, 96}, red, image.pixelFormat(kRGB));
+    image.fillRect({64, 0, 128, 96}, blue, image.pixelFormat(kRGB));
+    window.engine.setImage(image);
+    SmudgeTool& brush = window.smudgeTool;
+    ASSERT_EQ(brush.target, &window.engine.workingResult);
+    brush.setBrushSize(10);
+    brush.setInnerSize(100);
+    brush.setStrength(100);
+    brush.startWorker();
+    const auto redAt = [&window](int x, int y) {
+        std::uint8_t px[3] = {};
+        window.engine.workingResult.getData({x, y, x + 1, y + 1}, px, 3, window.engine.workingResult.pixelFormat(kRGB));
+        return px[0];
+    };
+
+    brush.pressAt({40.5, 20.5}, 0);
+    brush.moveTo({90.5, 20.5}, 0);
+    brush.WaitIdle(QEventLoop::AllEvents);
+    ASSERT_TRUE(brush.isStrokeActive());
+    ASSERT_EQ(redAt(90, 20), 250);
+    window.undo();
+    EXPECT_EQ(redAt(90, 20), 250) << "undo waits while the stroke is open";
+    brush.releaseAt({90.5, 20.5}, 0);
+    brush.WaitIdle(QEventLoop::AllEvents);
+    EXPECT_TRUE(window.brushUndoRedo.canUndo());
+    window.undo();
+    EXPECT_EQ(redAt(90, 20), 10) << "the finished stroke is taken back";
+
+    // The brace keys size the current brush by 4.
+    window.setToolMode(PluginUI::SmudgeTool, true);
+    window.keyBraceRight();
+    EXPECT_EQ(brush.shape().size, 14);
+    window.keyBraceLeft();
+    window.keyBraceLeft();
+    EXPECT_EQ(brush.shape().size, 6);
 }
 
 } // namespace
