@@ -130,6 +130,23 @@ TEST_F(OnWindow, ContextPanelOpensOnAPlainRightClickAndEscapeRestores)
     EXPECT_EQ(brush.contextPanel(), nullptr);
 }
 
+TEST_F(OnWindow, OutlineShowsWhileThePointerIsOverTheViewport)
+{
+    SmudgeTool brush;
+    brush.target = &result;
+    window->SetTool(&brush);
+    EXPECT_FALSE(brush.outlineDecoration().IsVisible());
+    brush.OnEnter(viewportAt(50, 50));
+    EXPECT_TRUE(brush.outlineDecoration().IsVisible());
+    bool handled = false;
+    brush.MouseMove(viewportAt(60, 50), 0, 0, &handled, 0, nullptr);
+    EXPECT_FALSE(handled) << "no button held";
+    const DPoint at = DPoint{double(viewportAt(60, 50).x), double(viewportAt(60, 50).y)};
+    EXPECT_DOUBLE_EQ(brush.outlineDecoration().Transform().map(DPoint{0, 0}).x, at.x);
+    brush.OnLeave(viewportAt(60, 50));
+    EXPECT_FALSE(brush.outlineDecoration().IsVisible());
+}
+
 TEST_F(OnWindow, PointerOverAnEmptyViewportQueuesNothing)
 {
     window->GetMasterViewport()->Disconnect(pyramid.get());
