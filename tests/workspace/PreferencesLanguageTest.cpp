@@ -106,6 +106,17 @@ TEST_F(Preferences, DefaultThenCancelWritesNothing)
     EXPECT_FALSE(QSettings().contains(QStringLiteral("OldAlgorithm")));
 }
 
+TEST_F(Preferences, PreviewSizeWithoutAnImageIsASquareAtTheOrigin)
+{
+    onModal([](QWidget* modal) {
+        static_cast<OptionsUI*>(modal)->ui.previewSize->setValue(400);
+        clickNamed(modal, "btnOk");
+    });
+    window->showOption();
+    EXPECT_EQ(QSettings().value(QStringLiteral("Denoise/Option/PreviewSize")).toInt(), 400);
+    EXPECT_EQ(window->previewRectTool.Rect(), (IRect{0, 0, 400, 400}));
+}
+
 TEST_F(Preferences, OldAlgorithmWithAnImageSwapsTheListAndDropsTheResult)
 {
     const unsigned rgb = (1u << 2) | (1u << 3) | (1u << 4);
