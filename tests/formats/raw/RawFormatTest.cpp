@@ -573,3 +573,31 @@ TEST(RawFormat, BitmapPreviewRowsAreCopiedOnlyWhenTheRecordHoldsThemAll)
         }
     }
 }
+
+TEST(RawFormat, EmbeddedProfileIsThePlanesAndNoneOtherwise)
+{
+    CMM::registerColorEngine();
+    const CMM::cProfile::ptr_t srgb = CMM::createSRGBProfile();
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(srgb->save(&bytes));
+    Dng d = greyDng(48, 32);
+    d.iccProfile = bytes.data();
+    for (bool embedded : { true, false }) {
+        SCOPED_TRACE(embedded);
+        if (!embedded)
+            d.iccProfile.clear();
+        Device dev{ DngTest::writeDng(d) };
+        FileFormatLibRaw format;
+        PixelPlane plane;
+        ProfileHandle profile;
+        MetaDataHandle none; // no metadata: nothing is merged, the plane is still developed
+        ASSERT_TRUE(format.LoadPlane(&dev.buffer, plane, profile, none, nullptr, nullptr));
+        EXPECT_EQ(plane.size(), QSize(48, 32));
+        EXPECT_EQ(bool(profile), embedded);
+        EXPECT_EQ(bool(plane.profile), embedded);
+        if (embedded) {
+            EXPECT_EQ(profile->description(), srgb->description());
+        }
+    }
+}
