@@ -6,6 +6,7 @@
 #include "formats/raw/CameraMetadata.h"
 #include "formats/raw/CameraSensor.h"
 #include "formats/raw/DeMosaic.h"
+#include "formats/raw/RawContainerCheck.h"
 #include "formats/raw/RawReaders.h"
 #include "formats/raw/RawStages.h"
 
@@ -74,6 +75,10 @@ public:
     // it) and refuses a raw area above the pixel limit before anything is unpacked.
     bool open(QByteArray& bytes, ProgressData* progress)
     {
+        if (!RawContainerSound(bytes)) {
+            qCCritical(lcFileFormat, "%s: rawProcessor->open_buffer: %s", op, libraw_strerror(LIBRAW_FILE_UNSUPPORTED));
+            return false;
+        }
         if (!call("open_buffer", progress, [&] { return p->open_buffer(bytes.data(), size_t(bytes.size())); }))
             return false;
         const qint64 w = p->imgdata.sizes.raw_width, h = p->imgdata.sizes.raw_height;
@@ -262,7 +267,8 @@ bool FileFormatLibRaw::Probe(QIODevice* device)
         device->seek(0);
         QByteArray bytes = device->readAll();
         Processor p("Probe");
-        return !bytes.isEmpty() && p.run(nullptr, [&] { return p->open_buffer(bytes.data(), size_t(bytes.size())); }) == 0;
+        return !bytes.isEmpty() && RawContainerSound(bytes)
+               && p.run(nullptr, [&] { return p->open_buffer(bytes.data(), size_t(bytes.size())); }) == 0;
     });
     if (!ok) {
         setError("Bad File Format");

@@ -7,6 +7,7 @@
 #include "formats/Orientation.h"
 #include "formats/raw/CameraMetadata.h"
 #include "formats/raw/CameraSensor.h"
+#include "formats/raw/RawContainerCheck.h"
 #include "formats/raw/RawReaders.h"
 #include "formats/raw/RawStages.h"
 #include "formats/raw/RawTestUtil.h"
@@ -22,6 +23,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace Qorva;
 using namespace Qorva::DataStorage;
@@ -600,4 +603,65 @@ TEST(RawFormat, EmbeddedProfileIsThePlanesAndNoneOtherwise)
             EXPECT_EQ(profile->description(), srgb->description());
         }
     }
+}
+
+namespace {
+// The bytes of the first directory's entry of that tag, for patching: (offset of its count, of its
+// value).
+std::pair<int, int> entryOf(const QByteArray& file, uint16_t tag)
+{
+    const auto u16 = [&](int at) { return int(uchar(file[at])) | int(uchar(file[at + 1])) << 8; };
+    const int ifd = u16(4) | u16(6) << 16;
+    for (int i = 0; i < u16(ifd); ++i) {
+        const int entry = ifd + 2 + i * 12;
+        if (u16(entry) == tag)
+            return { entry + 4, entry + 8 };
+    }
+    return { -1, -1 };
+}
+
+void put32(QByteArray& file, int at, uint32_t v)
+{
+    for (int k = 0; k < 4; ++k)
+        file[at + k] = char((v >> (8 * k)) & 0xFF);
+}
+} // namespace
+
+TEST(RawFormat, DirectoriesLibRawWouldMisreadAreRefusedFirst)
+{
+    const QByteArray sound = DngTest::writeDng(greyDng(48, 32));
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> patch;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "as written", [](QByteArray&) {}, true },
+        { "strip sizes counting more than the file",
+          [](QByteArray& f) { put32(f, entryOf(f, 279).first, 16645888); }, false },
+        { "pattern without its repeat size", [](QByteArray& f) { f[entryOf(f, 33421).first - 4] = char(0x6E); },
+          false },
+        { "pattern of more cells than its size",
+          [](QByteArray& f) { f[entryOf(f, 33421).second] = 3; }, false },
+        { "first directory beyond the file", [](QByteArray& f) { put32(f, 4, uint32_t(f.size() + 100)); }, false },
+        { "directory chain back to itself",
+          [](QByteArray& f) {
+              const int ifd = int(uchar(f[4])) | int(uchar(f[5])) << 8;
+              const int count = int(uchar(f[ifd])) | int(uchar(f[ifd + 1])) << 8;
+              put32(f, ifd + 2 + count * 12, uint32_t(ifd));
+          },
+          true },
+        { "not a TIFF layout", [](QByteArray& f) { f[0] = 'X'; }, true },
+    };
+    for (const Case& c : cases) {
+        QByteArray file = sound;
+        c.patch(file);
+        EXPECT_EQ(RawContainerSound(file), c.accepted) << c.what;
+    }
+    // Through the format: refused as not a camera file, without LibRaw reading it.
+    QByteArray bad = sound;
+    cases[1].patch(bad);
+    const Loaded l = load(bad);
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.error, QStringLiteral("Bad File Format"));
 }
