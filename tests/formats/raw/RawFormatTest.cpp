@@ -225,14 +225,16 @@ TEST(RawFormat, UniformPatchesDevelopToTheChainsColours)
 {
     const Chain chain(kMatrix);
     const Patches patches(chain);
+    // inset: the pixels along each patch side where the demosaic mixes in the neighbours.
     struct Case {
         const char* what;
         Dng dng;
+        int inset;
     };
     const Case cases[] = {
-        { "RGGB", mosaicDng(2, 2, { 0, 1, 1, 2 }, patches) },
-        { "BGGR", mosaicDng(2, 2, { 2, 1, 1, 0 }, patches) },
-        { "6 x 6", mosaicDng(6, 6, kXTrans, patches) },
+        { "RGGB", mosaicDng(2, 2, { 0, 1, 1, 2 }, patches), 3 },
+        { "BGGR", mosaicDng(2, 2, { 2, 1, 1, 0 }, patches), 3 },
+        { "6 x 6", mosaicDng(6, 6, kXTrans, patches), 6 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,10 +246,10 @@ TEST(RawFormat, UniformPatchesDevelopToTheChainsColours)
         const std::vector<uint16_t> v = rgbOf(l.plane);
         for (int k = 0; k < 8; ++k) {
             const std::array<int, 3> want = chain.developed(patches.linear[size_t(k)]);
-            // The middle of the patch, 8 pixels from its sides.
+            // The patch but for its inset.
             int worst = 0, worstGrey = 0;
-            for (int y = (k / 4) * 32 + 8; y < (k / 4) * 32 + 24; ++y)
-                for (int x = (k % 4) * 32 + 8; x < (k % 4) * 32 + 24; ++x) {
+            for (int y = (k / 4) * 32 + c.inset; y < (k / 4) * 32 + 32 - c.inset; ++y)
+                for (int x = (k % 4) * 32 + c.inset; x < (k % 4) * 32 + 32 - c.inset; ++x) {
                     const uint16_t* px = &v[(size_t(y) * size_t(l.plane.width) + size_t(x)) * 3];
                     for (int ch = 0; ch < 3; ++ch)
                         worst = std::max(worst, std::abs(int(px[ch]) - want[size_t(ch)]));
@@ -327,12 +329,14 @@ TEST(RawFormat, ComplementaryColourMosaicDevelopsUniformly)
 
 TEST(RawFormat, FlipCodesOrientThePlane)
 {
-    // TIFF orientation as written, and the EXIF orientation LibRaw's flip code maps to.
+    // TIFF orientation as written, LibRaw's flip code for it and the EXIF orientation that the
+    // flip code maps to (flip 5 gives 8, flip 4 is taken as 6).
     struct Case {
         int tiff;
+        int flip;
         unsigned exif;
     };
-    const Case cases[] = { { 3, 3 }, { 6, 6 }, { 8, 8 }, { 5, 6 } };
+    const Case cases[] = { { 3, 3, 3 }, { 6, 6, 6 }, { 8, 5, 8 }, { 5, 4, 6 } };
     Dng d = greyDng(48, 32);
     const Loaded upright = load(DngTest::writeDng(d));
     ASSERT_TRUE(upright.ok) << upright.error.toStdString();
@@ -341,6 +345,7 @@ TEST(RawFormat, FlipCodesOrientThePlane)
         d.orientation = c.tiff;
         const Loaded l = load(DngTest::writeDng(d));
         ASSERT_TRUE(l.ok) << l.error.toStdString();
+        EXPECT_EQ(l.meta->GetSection("/EXIF")->GetValue("flip").toInt(), c.flip);
         PixelPlane want = upright.plane;
         applyOrientation(want, c.exif);
         ASSERT_EQ(l.plane.size(), want.size());
