@@ -4,6 +4,7 @@
 #include "formats/raw/FileFormatLibRaw.h"
 
 #include "formats/ContainerNode.h"
+#include "formats/FileFormatManager.h"
 #include "formats/Orientation.h"
 #include "formats/raw/CameraMetadata.h"
 #include "formats/raw/CameraSensor.h"
@@ -17,7 +18,9 @@
 #include "support/DngWriter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -669,4 +672,22 @@ TEST(RawFormat, DirectoriesLibRawWouldMisreadAreRefusedFirst)
     const Loaded l = load(bad);
     EXPECT_FALSE(l.ok);
     EXPECT_EQ(l.error, QStringLiteral("Bad File Format"));
+}
+
+TEST(RawFormat, RegistryOpensACameraFileByItsExtension)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.dng"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(DngTest::writeDng(greyDng(48, 32)));
+    file.close();
+    FileFormatManager registry;
+    registry.SetSilent(true);
+    PixelPlane plane;
+    MetaDataHandle meta(new Qorva::Document::MetaData());
+    ASSERT_TRUE(registry.Load(path, plane, meta, nullptr, nullptr)) << registry.LastError().toStdString();
+    EXPECT_EQ(plane.size(), QSize(48, 32));
+    EXPECT_EQ(plane.pixelType(), ElementU16);
+    EXPECT_TRUE(meta->GetSection("/TMP/FILTER_Raw"));
 }
