@@ -598,7 +598,7 @@ SaveOptionsPDF::SaveOptionsPDF(FileSaveOptionsPDF* record) : SaveOptionsBaseWidg
 
 // --- hosting ------------------------------------------------------------------------------------------
 
-bool execSavePanel(QWidget* parent, QWidget* panel, bool titleBarMargin)
+bool execSavePanel(QWidget* parent, QWidget* panel)
 {
     if (!panel || panel->findChildren<QWidget*>().isEmpty())
         return true;
@@ -617,8 +617,8 @@ bool execSavePanel(QWidget* parent, QWidget* panel, bool titleBarMargin)
     layout->addWidget(panel, 0, 0);
     if (modern) {
         layout->setContentsMargins(0, 0, 0, 5);
-        if (titleBarMargin)
-            Qorva::GUI::AddTitleBarMargin(layout, 32);
+        // The frame's title band lies over the top of the layout: the panel starts below it.
+        Qorva::GUI::AddTitleBarMargin(layout, 32);
         buttons->setContentsMargins(0, 0, 7, 0);
         auto* line = new QFrame(dialog.get());
         line->setFrameShape(QFrame::HLine);

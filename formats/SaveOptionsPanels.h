@@ -216,8 +216,7 @@ signals:
 
 // Runs a panel in the small options dialog (the product frame in the modern look, a plain dialog
 // otherwise) with Ok and Cancel; true when it was accepted. The panel is handed back to its record
-// afterwards. A panel without child widgets shows nothing and counts as accepted. With
-// titleBarMargin the layout leaves room for the frame's title band.
-bool execSavePanel(QWidget* parent, QWidget* panel, bool titleBarMargin = false);
+// afterwards. A panel without child widgets shows nothing and counts as accepted.
+bool execSavePanel(QWidget* parent, QWidget* panel);
 
 } // namespace Qorva::Document::FileFormat

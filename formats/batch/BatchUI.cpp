@@ -313,7 +313,7 @@ void BatchUI::openSaveOptions(int mode, QWidget* parent)
     if (!record->panel)
         record->panel = createSavePanel(record.get());
     // Both buttons keep the choices: the record stores them when it is released.
-    execSavePanel(parent, record->panel, true);
+    execSavePanel(parent, record->panel);
 }
 
 void BatchUI::on_btnOk_clicked()
