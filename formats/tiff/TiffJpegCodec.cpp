@@ -3,8 +3,11 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/TiffJpegCodec_p.h"
+#include "storage/core/CpuFeatures.h"
 
 #include <QBuffer>
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +74,11 @@ static const auto kDctTransposed = [] {
             tt[k][n] = kDctAtStart[n][k];
     return tt;
 }();
+
+// The transform kernel of this processor, chosen once: all give the same floats.
+using InverseDct = void (*)(const float*, int, const float*, const float*, float*);
+static const InverseDct kInverseDct =
+    Qorva::DataStorage::cpuFeatures().avx ? &Detail::inverseDct8x8_avx : &Detail::inverseDct8x8_sse2;
 
 void TiffJpegCodec::initSampling(TiffFileStruct* tiff)
 {
@@ -442,8 +450,10 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
 {
     // Coefficients go straight to their natural positions, dequantised; rowsUsed is one past the
     // last row that holds any.
-    float f[64];
-    std::memset(f, 0, sizeof f);
+    alignas(16) float f[64];
+    // Sixteen vector stores: a string store of 256 bytes starts slowly, once per block.
+    for (int i = 0; i < 64; i += 4)
+        _mm_store_ps(f + i, _mm_setzero_ps());
     const quint16* q = quantTable[c];
     int rowsUsed = 0;
     auto put = [&](int z, int value) {
@@ -471,8 +481,7 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
             put(k, extend(getBits(size), size));
         ++k;
     }
-    // Rows, then columns of the inverse transform. Terms of zero coefficients add nothing and are
-    // left out, as are the rows of zeros below rowsUsed.
+    // Rows, then columns of the inverse transform; the rows of zeros below rowsUsed are left out.
     const auto& t = kDctAtStart;
     if (rowsUsed <= 1 && std::all_of(f + 1, f + 8, [](float x) { return x == 0; })) {
         // A flat block: every column of T starts with the same value, so every output is this one.
@@ -480,7 +489,7 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
         std::fill(out, out + 64, rowsUsed ? flat : 0.0f);
         return;
     }
-    Detail::inverseDct8x8_sse2(f, rowsUsed, kDctTransposed[0].data(), t[0].data(), out);
+    kInverseDct(f, rowsUsed, kDctTransposed[0].data(), t[0].data(), out);
 }
 
 void TiffJpegCodec::decodeMcu()
@@ -671,8 +680,6 @@ void inverseDct8x8(const float* f, int rowsUsed, const float* tt, const float* t
         float acc[8] = {};
         for (int k = 0; k < 8; ++k) {
             const float fk = f[r * 8 + k];
-            if (fk == 0)
-                continue;
             for (int n = 0; n < 8; ++n)
                 acc[n] += fk * tt[k * 8 + n];
         }

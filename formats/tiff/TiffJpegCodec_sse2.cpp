@@ -2,7 +2,7 @@
 // the scalar loop's order, without fused multiply-add, so the bytes are the scalar loop's.
 #include "formats/tiff/TiffJpegCodec_p.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 
@@ -53,10 +53,7 @@ void inverseDct8x8_sse2(const float* f, int rowsUsed, const float* tt, const flo
     for (int r = 0; r < rowsUsed; ++r) {
         __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
         for (int k = 0; k < 8; ++k) {
-            const float fk = f[r * 8 + k];
-            if (fk == 0)
-                continue;
-            const __m128 v = _mm_set1_ps(fk);
+            const __m128 v = _mm_set1_ps(f[r * 8 + k]);
             lo = _mm_add_ps(lo, _mm_mul_ps(v, _mm_loadu_ps(tt + k * 8)));
             hi = _mm_add_ps(hi, _mm_mul_ps(v, _mm_loadu_ps(tt + k * 8 + 4)));
         }
@@ -72,6 +69,26 @@ void inverseDct8x8_sse2(const float* f, int rowsUsed, const float* tt, const flo
         }
         _mm_storeu_ps(out + m * 8, lo);
         _mm_storeu_ps(out + m * 8 + 4, hi);
+    }
+}
+
+// The same transform a whole row of 8 at a time: the products and sums of the SSE2 kernel, in its
+// order and without fused multiply-add, so its floats.
+__attribute__((target("avx"))) void inverseDct8x8_avx(const float* f, int rowsUsed, const float* tt, const float* t,
+                                                      float* out)
+{
+    __m256 tmp[8];
+    for (int r = 0; r < rowsUsed; ++r) {
+        __m256 acc = _mm256_setzero_ps();
+        for (int k = 0; k < 8; ++k)
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(f[r * 8 + k]), _mm256_loadu_ps(tt + k * 8)));
+        tmp[r] = acc;
+    }
+    for (int m = 0; m < 8; ++m) {
+        __m256 acc = _mm256_setzero_ps();
+        for (int k = 0; k < rowsUsed; ++k)
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(t[m * 8 + k]), tmp[k]));
+        _mm256_storeu_ps(out + m * 8, acc);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/tiff/TiffJpegCodec.h"
 #include "formats/tiff/TiffJpegCodec_p.h"
+#include "storage/core/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -493,5 +494,10 @@ TEST(TiffJpeg, TransformKernelMatchesTheScalarLoop)
         Detail::inverseDct8x8(f, rowsUsed, tt, t[0].data(), scalar);
         Detail::inverseDct8x8_sse2(f, rowsUsed, tt, t[0].data(), sse);
         EXPECT_EQ(0, std::memcmp(scalar, sse, sizeof scalar)) << trial;
+        if (Qorva::DataStorage::cpuFeatures().avx) {
+            float avx[64];
+            Detail::inverseDct8x8_avx(f, rowsUsed, tt, t[0].data(), avx);
+            EXPECT_EQ(0, std::memcmp(scalar, avx, sizeof scalar)) << trial;
+        }
     }
 }
