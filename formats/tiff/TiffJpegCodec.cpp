@@ -380,6 +380,20 @@ quint8 TiffJpegCodec::entropyMarkerByte()
 
 inline void TiffJpegCodec::fillBits(int n)
 {
+    if (bitCount >= n)
+        return;
+    // The common case: bytes other than 0xFF straight from the read-ahead buffer, as many as the
+    // buffer holds. Whole bytes only, so the bits of a partial byte stay what they were.
+    if (!eoiSeen && inEnd - inPos >= 8) {
+        while (bitCount <= 56) {
+            const quint8 b = fillOrderTable[inBuf[inPos]];
+            if (b == 0xFF)
+                break;
+            ++inPos;
+            bitBuffer = (bitBuffer << 8) | b;
+            bitCount += 8;
+        }
+    }
     while (bitCount < n) {
         bitBuffer = (bitBuffer << 8) | entropyByte();
         bitCount += 8;
@@ -402,7 +416,7 @@ inline int TiffJpegCodec::decodeSymbol(const HuffmanTreeData& table)
     // Sixteen bits cover the longest code: the lookup finds codes of up to 7 bits, the tree walk
     // the others, without reading byte by byte.
     fillBits(16);
-    const quint32 peek = (bitBuffer >> (bitCount - 16)) & 0xFFFF;
+    const quint32 peek = quint32(bitBuffer >> (bitCount - 16)) & 0xFFFF;
     const auto& e = table.lookup[peek >> 8];
     if (e.length > 0) {
         bitCount -= e.length;
