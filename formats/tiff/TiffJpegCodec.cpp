@@ -75,10 +75,14 @@ static const auto kDctTransposed = [] {
     return tt;
 }();
 
-// The transform kernel of this processor, chosen once: all give the same floats.
+// The transform and colour kernels of this processor, chosen once: each gives the same floats and
+// bytes as the others.
 using InverseDct = void (*)(const float*, int, const float*, const float*, float*);
 static const InverseDct kInverseDct =
     Qorva::DataStorage::cpuFeatures().avx ? &Detail::inverseDct8x8_avx : &Detail::inverseDct8x8_sse2;
+using ColourKernel = void (*)(const float*, const float*, const float*, int, float, quint8*);
+static const ColourKernel kYccToRgb8 =
+    Qorva::DataStorage::cpuFeatures().avx ? &Detail::yccToRgb8_avx : &Detail::yccToRgb8_sse2;
 
 void TiffJpegCodec::initSampling(TiffFileStruct* tiff)
 {
@@ -527,7 +531,7 @@ void TiffJpegCodec::setUpColour()
     const int rowsInMcu = int(8 * maxV);
     const int cols = int(8 * maxH);
     sampleIndex.assign(size_t(comps) * rowsInMcu * cols, 0);
-    gather.assign(size_t(cols) * 3, 0.0f);
+    gather.assign(size_t(rowsInMcu) * size_t(cols) * 3, 0.0f);
     if (comps < 3)
         return;
     for (int c = 0; c < comps; ++c)
@@ -562,13 +566,15 @@ void TiffJpegCodec::storeMcu()
         planes[c] = blocks[size_t(c)].data();
     const int* index = sampleIndex.data();
     if (comps == 3 && precision == 8 && convert) {
-        // Gather each row's samples (chroma replicated), then convert them in one pass.
-        float* yv = gather.data();
-        float* cbv = yv + cols;
-        float* crv = cbv + cols;
+        // Gather the samples of every row of the MCU (chroma replicated), then convert the rows:
+        // the conversion reads whole registers, which the single stores of the gathering could not
+        // hand on while they were still in flight.
         const bool oneChromaBlock = compH[1] == 1 && compV[1] == 1 && compH[2] == 1 && compV[2] == 1;
         const int shiftH = maxH == 4 ? 2 : maxH == 2 ? 1 : 0;
         for (int row = 0; row < rowsInMcu; ++row) {
+            float* yv = gather.data() + size_t(row) * 3 * cols;
+            float* cbv = yv + cols;
+            float* crv = cbv + cols;
             if (oneChromaBlock && (maxH == 1 || maxH == 2 || maxH == 4)) {
                 // The usual layouts: luma rows are contiguous in their blocks, chroma is one block.
                 for (int bx = 0; bx < compH[0]; ++bx)
@@ -588,7 +594,12 @@ void TiffJpegCodec::storeMcu()
                     crv[x] = planes[2][index[2]];
                 }
             }
-            Detail::yccToRgb8_sse2(yv, cbv, crv, cols, middle, mcuPtrs[size_t(row)]);
+        }
+        for (int row = 0; row < rowsInMcu; ++row) {
+            const float* yv = gather.data() + size_t(row) * 3 * cols;
+            const float* cbv = yv + cols;
+            const float* crv = cbv + cols;
+            kYccToRgb8(yv, cbv, crv, cols, middle, mcuPtrs[size_t(row)]);
         }
         return;
     }

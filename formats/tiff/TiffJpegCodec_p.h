@@ -10,6 +10,8 @@ namespace Qorva::Document::FileFormat::Detail {
 // same bytes (truncating conversion, then saturating packs).
 void yccToRgb8(const float* y, const float* cb, const float* cr, int n, float centre, quint8* rgb);
 void yccToRgb8_sse2(const float* y, const float* cb, const float* cr, int n, float centre, quint8* rgb);
+// The same bytes eight pixels at a time, for processors with AVX.
+void yccToRgb8_avx(const float* y, const float* cb, const float* cr, int n, float centre, quint8* rgb);
 
 // The inverse transform of one block: rows of the dequantised coefficients f (natural order) with
 // the transposed matrix tt (tt[k][n] = T[n][k]), then columns with T, rows and columns of 8 floats.

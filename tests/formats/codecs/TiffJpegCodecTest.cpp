@@ -406,6 +406,13 @@ TEST(TiffJpeg, ColourKernelMatchesTheScalarLoop)
         Detail::yccToRgb8(y.data(), cb.data(), cr.data(), n, centre, scalar.data());
         Detail::yccToRgb8_sse2(y.data(), cb.data(), cr.data(), n, centre, sse.data());
         EXPECT_EQ(sse, scalar) << centre;
+        if (Qorva::DataStorage::cpuFeatures().avx) {
+            std::vector<quint8> avx(size_t(3 * n) + 1, 0xEE);
+            Detail::yccToRgb8_avx(y.data(), cb.data(), cr.data(), n, centre, avx.data());
+            EXPECT_EQ(avx.back(), 0xEE) << "nothing past the last pixel";
+            avx.pop_back();
+            EXPECT_EQ(avx, scalar) << centre;
+        }
     }
 }
 
