@@ -246,16 +246,6 @@ void TiffLZWCodec::clearHash()
         slot.fcode = -1;
 }
 
-void TiffLZWCodec::resetEncoderTable()
-{
-    clearHash();
-    inCount = outCount = ratio = 0;
-    putCode(kClear);
-    nBits = 9;
-    maxCode = 511;
-    freeEntry = kFirstFree;
-}
-
 int TiffLZWCodec::WriteBytes(const void* data, int count)
 {
     const auto* in = static_cast<const quint8*>(data);
