@@ -8,6 +8,7 @@
 #include "storage/core/ElementTraits.h"
 
 #include <QBuffer>
+#include <QIODevice>
 #include <QCoreApplication>
 
 #include <vector>
@@ -107,6 +108,19 @@ FileFormatBase::~FileFormatBase() = default;
 void FileFormatBase::setError(const char* sourceText)
 {
     lastError = QCoreApplication::translate("FileFormat", sourceText);
+}
+
+bool FileFormatBase::openSeekable(QIODevice* device)
+{
+    if ((!device->isOpen() || !device->isReadable()) && !device->open(QIODevice::ReadOnly)) {
+        setError("Can not open file");
+        return false;
+    }
+    if (device->isSequential()) {
+        setError("File is sequential!");
+        return false;
+    }
+    return true;
 }
 
 bool FileFormatBase::guarded(const char* logName, const std::function<bool()>& op)

@@ -163,6 +163,9 @@ protected:
     // when logName is given.
     bool guarded(const char* logName, const std::function<bool()>& op);
     void setError(const char* sourceText);
+    // Opens the device for reading when it is not yet; false with "Can not open file" when it cannot
+    // be, or "File is sequential!" for a device without random access.
+    bool openSeekable(QIODevice* device);
 
     // Shared by the row formats over their stream class (formats/StreamFormat.h).
     template <class Stream>

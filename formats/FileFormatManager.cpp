@@ -6,6 +6,7 @@
 #include "formats/bmp/FileFormatBMP.h"
 #include "formats/jpeg/FileFormatJpeg.h"
 #include "formats/png/FileFormatPNG.h"
+#include "formats/raw/FileFormatLibRaw.h"
 #include "formats/tga/FileFormatTGA.h"
 #include "formats/tiff/FileFormatTiff.h"
 #include "formats/webp/FileFormatWebp.h"
@@ -46,7 +47,7 @@ struct Row
 constexpr Row kRows[] = {
     {"PNG", &make<FileFormatPNG>},   {"BMP", &make<FileFormatBMP>},   {"JPEG", &make<FileFormatJpeg>},
     {"TIFF", &make<FileFormatTiff>}, {"WebP", &make<FileFormatWebp>}, {"TGA", &make<FileFormatTGA>},
-    {"RAW", nullptr},
+    {"RAW", &make<FileFormatLibRaw>},
 };
 
 } // namespace

@@ -4,10 +4,10 @@
 //
 //   fuzz_<name> [--time-limit=<seconds>] [--memory-limit=<megabytes>] <folder or file>...
 //
-// Each input must finish within the time limit (5 s unless given) and may grow the peak resident
-// memory of the process by no more than the memory limit (512 MB unless given; ctest gives both
-// tighter; 0 turns a limit off); the first input over a limit
-// ends the run with its name. A run that finds nothing to replay fails too, so that a moved
+// Each input must finish within the time limit (5 s of processor time unless given) and may grow
+// the peak resident memory of the process by no more than the memory limit (512 MB unless given;
+// ctest gives both tighter; 0 turns a limit off); the first input over a limit ends the run with
+// its name. A run that finds nothing to replay fails too, so that a moved
 // corpus cannot pass unnoticed.
 #include <algorithm>
 #include <atomic>
@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -54,7 +55,18 @@ bool resetPeakResident()
     return bool(clear);
 }
 
+// Process CPU time so far, in seconds.
+double processCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Ends the process when one input runs past the time limit; the input's name is printed first.
+// The limit counts the processor time the process spends, so that a busy machine (a parallel
+// ctest beside other builds) does not fail an input that does little work; an input that sleeps
+// or waits instead of working is caught by a wall-clock limit ten times as long.
 class Watchdog
 {
 public:
@@ -77,8 +89,8 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_name = name;
-        m_deadline = std::chrono::steady_clock::now()
-            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(m_seconds));
+        m_cpuStart = processCpuSeconds();
+        m_wallStart = std::chrono::steady_clock::now();
         m_armed = true;
         m_wake.notify_all();
     }
@@ -91,15 +103,21 @@ public:
 private:
     void run()
     {
+        constexpr double kWallFactor = 10;
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_stop) {
             if (!m_armed) {
                 m_wake.wait(lock);
                 continue;
             }
-            if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed && !m_stop
-                && std::chrono::steady_clock::now() >= m_deadline) {
-                std::fprintf(stderr, "input over the time limit of %g s: %s\n", m_seconds, m_name.c_str());
+            m_wake.wait_for(lock, std::chrono::milliseconds(20));
+            if (!m_armed || m_stop)
+                continue;
+            const double cpu = processCpuSeconds() - m_cpuStart;
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
+            if (cpu > m_seconds || wall > m_seconds * kWallFactor) {
+                std::fprintf(stderr, "input over the time limit of %g s (%.2f s of processor time, %.2f s in all): %s\n",
+                             m_seconds, cpu, wall, m_name.c_str());
                 std::fflush(stderr);
                 _exit(1);
             }
@@ -110,7 +128,8 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::chrono::steady_clock::time_point m_deadline;
+    double m_cpuStart = 0;
+    std::chrono::steady_clock::time_point m_wallStart;
     std::string m_name;
     bool m_armed = false;
     bool m_stop = false;

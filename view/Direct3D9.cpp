@@ -446,7 +446,16 @@ HRESULT IDirect3DDevice9::Present(const void*, const void*, HWND, const void*)
 {
     if (lost || FAILED(softAdapter().cooperativeLevel))
         return D3DERR_DEVICELOST;
-    front = target.colour.convertToFormat(QImage::Format_RGB32);
+    // The back buffer keeps its content for partial repaints, so the frame is copied; into the front
+    // buffer's own memory when it has the size already, which spares an allocation a frame.
+    const QImage& back = target.colour;
+    if (back.format() == QImage::Format_RGB32 && front.format() == QImage::Format_RGB32 && front.size() == back.size()
+        && front.bytesPerLine() == back.bytesPerLine()) {
+        std::memcpy(front.bits(), back.constBits(), std::size_t(back.sizeInBytes()));
+    } else {
+        front = back.convertToFormat(QImage::Format_RGB32);
+        front.detach();
+    }
     ++presents;
     return D3D_OK;
 }

@@ -49,6 +49,39 @@ bool compare(DWORD func, float a, float b)
     }
 }
 
+// Calls f with the comparison of func as a function object, so that loops over a row of depths are
+// compiled once per comparison instead of switching per pixel.
+template <typename F>
+void withComparison(DWORD func, F&& f)
+{
+    switch (func) {
+    case D3DCMP_NEVER:
+        f([](float, float) { return false; });
+        break;
+    case D3DCMP_LESS:
+        f([](float a, float b) { return a < b; });
+        break;
+    case D3DCMP_EQUAL:
+        f([](float a, float b) { return a == b; });
+        break;
+    case D3DCMP_LESSEQUAL:
+        f([](float a, float b) { return a <= b; });
+        break;
+    case D3DCMP_GREATER:
+        f([](float a, float b) { return a > b; });
+        break;
+    case D3DCMP_NOTEQUAL:
+        f([](float a, float b) { return a != b; });
+        break;
+    case D3DCMP_GREATEREQUAL:
+        f([](float a, float b) { return a >= b; });
+        break;
+    default:
+        f([](float, float) { return true; });
+        break;
+    }
+}
+
 Colour argument(DWORD arg, const Colour& diffuse, const Colour& current, const Colour& texel, const Colour& factor)
 {
     Colour c;
@@ -232,7 +265,9 @@ SoftRasteriser::SoftRasteriser(IDirect3DDevice9& device) : dev(device), target(d
 
     // A draw whose colour is the last stage's texel alone (an opaque image over whatever came before)
     // and that writes plainly takes the copying span path.
-    if (stages > 0 && !alphaTest && !blend && !depthTest && (writeMask & 7) == 7) {
+    // A depth test that only masks (the clip of a partial repaint) keeps it: the texels go where the
+    // test passes.
+    if (stages > 0 && !alphaTest && !blend && !depthWrite && (writeMask & 7) == 7) {
         const int s = stages - 1;
         const IDirect3DTexture9* t = samplers[s].texture;
         const bool opaque = t
@@ -419,8 +454,10 @@ void SoftRasteriser::fragment(int x, int y, float z, const Colour& diffuse, cons
     storePixel(target.colour, x, y, out);
 }
 
-bool SoftRasteriser::tryCopySpan(int x1, int x2, int y, const float* t, const float* dt)
+bool SoftRasteriser::tryCopySpan(int x1, int x2, int y, const float* t, const float* dt, float z, double dz)
 {
+    if (depthTest && dz != 0.0)
+        return false;
     const StageSampler& s = samplers[stages - 1];
     if (target.colour.format() != QImage::Format_RGB32)
         return false;
@@ -431,6 +468,32 @@ bool SoftRasteriser::tryCopySpan(int x1, int x2, int y, const float* t, const fl
     auto* row = reinterpret_cast<std::uint32_t*>(target.colour.scanLine(y)) + x1;
     const std::uint32_t* texels = s.texture->Decoded(0);
     const int n = x2 - x1;
+    // Under a depth mask the span is made aside and only the pixels that pass are written, unless
+    // they all pass.
+    const float* depth = depthTest ? target.depth.data() + std::size_t(y) * std::size_t(target.colour.width()) + x1
+                                   : nullptr;
+    bool masked = false;
+    if (depth)
+        withComparison(depthFunc, [&](auto passes) {
+            for (int i = 0; i < n; ++i)
+                if (!passes(z, depth[i])) {
+                    masked = true;
+                    return;
+                }
+        });
+    thread_local std::vector<std::uint32_t> aside;
+    if (masked)
+        aside.resize(std::size_t(n));
+    std::uint32_t* out = masked ? aside.data() : row;
+    const auto finish = [&] {
+        if (masked)
+            withComparison(depthFunc, [&](auto passes) {
+                for (int i = 0; i < n; ++i)
+                    if (passes(z, depth[i]))
+                        row[i] = out[i];
+            });
+        return true;
+    };
     const double u0 = double(t[k]) * w, du = double(dt[k]) * w;
     if (!s.linear) {
         const int j = wrapIndex(int(std::floor(t[k + 1] * float(h))), h, s.clampV);
@@ -439,12 +502,12 @@ bool SoftRasteriser::tryCopySpan(int x1, int x2, int y, const float* t, const fl
         const int last = int(std::floor(u0 + du * (n - 1)));
         if (std::abs(du - 1.0) < 1e-6 && i0 >= 0 && last < w && i0 + n - 1 < w
             && int(std::floor(u0 + du * (n - 1) + 1e-6)) == i0 + n - 1) {
-            std::memcpy(row, src + i0, std::size_t(n) * 4);
-            return true;
+            std::memcpy(out, src + i0, std::size_t(n) * 4);
+            return finish();
         }
         for (int i = 0; i < n; ++i)
-            row[i] = src[wrapIndex(int(std::floor(u0 + du * i)), w, s.clampU)];
-        return true;
+            out[i] = src[wrapIndex(int(std::floor(u0 + du * i)), w, s.clampU)];
+        return finish();
     }
     // Linear: the two texel rows are mixed once over the columns the span reaches, then each pixel
     // mixes two neighbours of that row.
@@ -456,6 +519,11 @@ bool SoftRasteriser::tryCopySpan(int x1, int x2, int y, const float* t, const fl
     const std::uint32_t* r1 = texels + std::size_t(j1) * std::size_t(w);
     const std::int64_t step = std::int64_t(std::llround(du * 65536.0));
     const std::int64_t start = std::int64_t(std::llround((u0 - 0.5) * 65536.0));
+    // One texel per pixel on texel centres: the filter has nothing to mix.
+    if (fy == 0 && step == 65536 && (start & 0xFFFF) == 0 && (start >> 16) >= 0 && (start >> 16) + n <= w) {
+        std::memcpy(out, r0 + (start >> 16), std::size_t(n) * 4);
+        return finish();
+    }
     const std::int64_t end = start + step * (n - 1);
     const int lo = int(std::min(start, end) >> 16), hi = int(std::max(start, end) >> 16) + 1;
     thread_local std::vector<std::uint32_t> mixed;
@@ -473,8 +541,8 @@ bool SoftRasteriser::tryCopySpan(int x1, int x2, int y, const float* t, const fl
     }
     thread_local SoftSpans::SpanTable table;
     table.build(start, step, n);
-    spans.tableRow(row, mixed.data() - lo, table);
-    return true;
+    spans.tableRow(out, mixed.data() - lo, table);
+    return finish();
 }
 
 // A strip of four vertices on an axis-aligned rectangle with affine attributes is filled as one
@@ -504,13 +572,32 @@ bool SoftRasteriser::rectangle(const Screen& a, const Screen& b, const Screen& c
     const int y1 = std::max(clipY1, int(std::ceil(a.y))), y2 = std::min(clipY2, int(std::ceil(c.y)));
     if (x1 >= x2 || y1 >= y2)
         return true;
+    if ((writeMask & 7) == 0 && !alphaTest) {
+        // Nothing reaches the colour (a clip mask being drawn): only the depth buffer changes.
+        if (!depthWrite)
+            return true;
+        const std::size_t width = std::size_t(target.colour.width());
+        for (int y = y1; y < y2; ++y) {
+            float* depth = target.depth.data() + std::size_t(y) * width;
+            if (!depthTest || depthFunc == D3DCMP_ALWAYS) {
+                std::fill(depth + x1, depth + x2, a.z);
+                continue;
+            }
+            withComparison(depthFunc, [&](auto passes) {
+                for (int x = x1; x < x2; ++x)
+                    if (passes(a.z, depth[x]))
+                        depth[x] = a.z;
+            });
+        }
+        return true;
+    }
     const Colour flat = a.c;
     for (int y = y1; y < y2; ++y) {
         const double ox = x1 - double(a.x), oy = y - double(a.y);
         float t[4];
         for (int i = 0; i < 4; ++i)
             t[i] = float(a.t[i] + tdx[i] * ox + tdy[i] * oy);
-        if (copyPath && tryCopySpan(x1, x2, y, t, fdx))
+        if (copyPath && tryCopySpan(x1, x2, y, t, fdx, a.z, 0.0))
             continue;
         for (int x = x1; x < x2; ++x) {
             const double cx = x - double(a.x);
@@ -610,9 +697,9 @@ void SoftRasteriser::triangle(const Screen& a0, const Screen& b0, const Screen& 
             t[i] = float(a.t[i] + tdx[i] * ox + tdy[i] * oy);
             dt[i] = fdx[i];
         }
-        if (copyPath && tryCopySpan(sx1, sx2, y, t, dt))
-            continue;
         double z = a.z + zdx * ox + zdy * oy;
+        if (copyPath && tryCopySpan(sx1, sx2, y, t, dt, float(z), zdx))
+            continue;
         for (int x = sx1; x < sx2; ++x) {
             const double cx = x - double(a.x);
             for (int i = 0; i < 4; ++i)

@@ -55,7 +55,9 @@ private:
     void chooseFilters(const float dudx[4], const float dvdx[4], const float dudy[4], const float dvdy[4]);
     void fragment(int x, int y, float z, const Colour& diffuse, const float* t);
     Colour sample(const StageSampler& s, const float* t) const;
-    bool tryCopySpan(int x1, int x2, int y, const float* t, const float* dt);
+    // Copies the texels of one span straight into the target when the draw allows it; z is the span's
+    // depth and dz its step per pixel, for a depth-tested draw.
+    bool tryCopySpan(int x1, int x2, int y, const float* t, const float* dt, float z, double dz);
 
     IDirect3DDevice9& dev;
     SoftTarget& target;

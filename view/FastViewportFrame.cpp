@@ -321,7 +321,9 @@ void FastViewport::OnPaintGPU()
     dev->SetTransform(D3DTS_WORLD, &identity);
     widget->SetAnimationTime(animationTicks * AnimationPeriod);
     sPartialDrawMask mi, md;
-    if (!(paintBackground && fullBackground)) {
+    // A dirty region that is the whole viewport needs no mask (a pan repaints everything).
+    const bool whole = dirty.rects.size() == 1 && IRect::intersected(dirty.rects[0], viewportArea) == viewportArea;
+    if (!(paintBackground && fullBackground) && !whole) {
         mi.SetRegion(dirty);
         md.SetRegion(dirty);
         for (PaintEntry& e : items)

@@ -1,15 +1,21 @@
 #include "view/ImageWindow.h"
 
+#include "app/Zoom.h"
+#include "gui/QorvaSpinBox.h"
 #include "gui/QorvaStyledPushBTab.h"
 #include "gui/StylePalette.h"
 #include "view/GPUWidget.h"
 #include "view/ImageWindowLayout.h"
+#include "view/ImageWindowSplitView.h"
 #include "view/MultiViewport.h"
+#include "view/Navigator.h"
+#include "view/RulersAndGuides.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTimerEvent>
 #include <cmath>
@@ -32,6 +38,8 @@ ImageWindow::ImageWindow(QWidget* parent) : QFrame(parent)
     multiViewport->SetViewport(0, master);
 
     windowLayout = new ImageWindowLayout(this, multiViewport);
+    rulersAndGuides = new RulersAndGuides(this);
+    splitView = std::make_unique<ImageWindowSplitView>(this);
 
     setAutoFillBackground(true);
     setAttribute(Qt::WA_MouseTracking);
@@ -65,8 +73,21 @@ ImageWindow::ImageWindow(QWidget* parent) : QFrame(parent)
     connect(multiViewport, &MultiViewport::DefferedUpdateRequested, this, &ImageWindow::ScheduleDefferedUpdate);
     connect(windowLayout->ZoomBox(), &QDoubleSpinBox::editingFinished, this, &ImageWindow::OnZoomBoxChanged);
     windowLayout->ZoomBox()->setProperty("GlobalSliderModeDisable", true);
+    auto* quellor = new SpinBoxQuellor(this);
+    quellor->attach(windowLayout->ZoomBox(), [this](int steps) {
+        QDoubleSpinBox* box = windowLayout->ZoomBox();
+        const double s = Zoom::zoomToSlider(box->value() / 100) + steps * 0.01;
+        box->setValue(Zoom::sliderToZoom(s) * 100);
+        OnZoomBoxChanged();
+    });
+
+    splitterMenu = new QMenu(this);
+    for (const int share : {25, 33, 50, 66, 75})
+        splitterMenu->addAction(QStringLiteral("%1%").arg(share))->setData(share);
+    connect(splitterMenu, &QMenu::triggered, this, &ImageWindow::OnMenuSplitDivider);
 
     if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
         if (app->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
             connect(app, SIGNAL(languageChanged(QString)), this, SLOT(Retranslate()));
         if (app->metaObject()->indexOfSignal("styleChanged()") >= 0)
@@ -80,9 +101,28 @@ ImageWindow::~ImageWindow()
     if (deferredTimer)
         killTimer(deferredTimer);
     deferredTimer = 0;
+    if (progressTimer)
+        killTimer(progressTimer);
+    progressTimer = 0;
+    delete rulersAndGuides;
+    rulersAndGuides = nullptr;
+    if (navigator) {
+        dropNavigator();
+        navigator->disconnect(this);
+        navigator->viewport.disconnect(this);
+        navigator->SetMultiViewport(nullptr);
+        navigator = nullptr;
+    }
     multiViewport->disconnect(this);
     delete multiViewport;
     multiViewport = nullptr;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+GUI::SplitViewWindow* ImageWindow::GetSplitViewWindow() const
+{
+    return splitView.get();
 }
 
 // ---- queries ----
@@ -249,6 +289,12 @@ void ImageWindow::notifyTools(int requiredMask, F f)
 
 void ImageWindow::timerEvent(QTimerEvent* e)
 {
+    if (progressTimer != 0 && e->timerId() == progressTimer) {
+        killTimer(progressTimer);
+        progressTimer = 0;
+        ShowProgressWidget();
+        return;
+    }
     if (e->timerId() != deferredTimer || deferredTimer == 0) {
         QFrame::timerEvent(e);
         return;
@@ -307,6 +353,20 @@ void ImageWindow::OnViewportSized(const ISize& s)
                     [&s](ImageWindowFilter& f) { f.OnViewportSized(s); }, [&] { emit ViewportSized(s); });
 }
 
+void ImageWindow::OnNavigatorSized(const ISize& s)
+{
+    const AbstractTool* input = inputTool();
+    if (input && serves(input)) {
+        if (assistantActive && assistant)
+            assistant->OnNavigatorSized(s);
+        if (tool)
+            tool->OnNavigatorSized(s);
+    }
+    if (filter)
+        filter->OnNavigatorSized(s);
+    emit NavigatorSized(s);
+}
+
 void ImageWindow::OnSetBaseImage()
 {
     UpdateScrolls();
@@ -330,6 +390,7 @@ void ImageWindow::UpdateScrolls()
             b->setRange(0, 0);
         return;
     }
+    rulersAndGuides->Update(true, true, true, true);
     const ISize total = multiViewport->GetViewportSize();
     const DPoint scaled = multiViewport->GetScaledImageSize();
     const DPoint scale = multiViewport->GetScale();
@@ -400,49 +461,82 @@ void ImageWindow::OnStyleChange()
 void ImageWindow::Retranslate()
 {
     windowLayout->Retranslate();
+    rulersAndGuides->Retranslate();
+}
+
+// ---- progress widget ----
+
+void ImageWindow::SetProgressWidget(QWidget* w, int delayMs)
+{
+    if (w != windowLayout->ProgressWidget())
+        windowLayout->SetProgressWidget(w);
+    if (!windowLayout->ProgressWidget())
+        return;
+    if (progressTimer)
+        killTimer(progressTimer);
+    progressTimer = startTimer(std::max(0, delayMs));
+}
+
+QWidget* ImageWindow::GetProgressWidget() const
+{
+    return windowLayout->ProgressWidget();
+}
+
+void ImageWindow::ShowProgressWidget()
+{
+    windowLayout->ShowProgressWidget();
+}
+
+// ---- navigator ----
+
+void ImageWindow::dropNavigator()
+{
+    if (tool && tool->GetNavigator())
+        tool->ResetNavigator();
+    if (filter && filter->HasNavigator())
+        filter->ResetNavigator();
+}
+
+void ImageWindow::giveNavigator()
+{
+    if (!navigator)
+        return;
+    if (filter && !filter->HasNavigator())
+        filter->SetNavigator(navigator);
+    if (tool && !tool->GetNavigator())
+        tool->SetNavigator(navigator);
+}
+
+void ImageWindow::SetNavigator(Navigator* n)
+{
+    if (n == navigator)
+        return;
+    if (navigator) {
+        dropNavigator();
+        navigator->disconnect(this);
+        navigator->viewport.disconnect(this);
+        disconnect(navigator, nullptr, this, nullptr);
+        navigator->SetMultiViewport(nullptr);
+    }
+    navigator = n;
+    if (!n)
+        return;
+    connect(n, &QObject::destroyed, this, &ImageWindow::NavigatorDestoryed);
+    connect(&n->viewport, &FastViewport::ViewportSized, this, &ImageWindow::OnNavigatorSized);
+    n->SetMultiViewport(multiViewport);
+    if (n->isVisible())
+        giveNavigator();
+}
+
+void ImageWindow::NavigatorDestoryed(QObject* o)
+{
+    if (!navigator || o != static_cast<QObject*>(navigator))
+        return;
+    dropNavigator();
+    navigator = nullptr;
 }
 
 // ---- tools ----
-
-bool ImageWindow::IsToolActive(const AbstractTool* t) const
-{
-    if (!t)
-        return false;
-    if (t == tool)
-        return suspendCount > 0;
-    return t == assistant && assistantActive;
-}
-
-void ImageWindow::suspend(int step)
-{
-    const int before = suspendCount;
-    suspendCount += step;
-    int kind = -1;
-    if (before == 1 && suspendCount == 0)
-        kind = 2;
-    else if (before == 0 && suspendCount == 1)
-        kind = 1;
-    if (kind < 0)
-        return;
-    const int index = GetCurrentIndex();
-    if (tool && index < 2 && (tool->ViewportMask() & (1 << index)))
-        tool->UpdateCursor(kind);
-    else if (!tool && filter)
-        filter->UpdateCursor(kind);
-    else
-        gpuWidget->ApplyCursor();
-}
-
-void ImageWindow::SetHandToolActive(int state)
-{
-    if (state >= 1 || !assistantActive)
-        return; // the built-in hand tool arrives with the move tool
-    if (assistant)
-        assistant->Detach();
-    assistantActive = false;
-    assistant = nullptr;
-    suspend(+1);
-}
 
 void ImageWindow::SetTool(AbstractTool* t)
 {
@@ -455,8 +549,11 @@ void ImageWindow::SetTool(AbstractTool* t)
         tool->Detach();
     }
     tool = t;
-    if (t)
-        t->Attach(this);
+    if (!t)
+        return;
+    t->Attach(this);
+    if (navigator && navigator->isVisible())
+        t->SetNavigator(navigator);
 }
 
 void ImageWindow::SetFilter(ImageWindowFilter* f)
@@ -471,8 +568,11 @@ void ImageWindow::SetFilter(ImageWindowFilter* f)
         filter->Detach();
     }
     filter = f;
-    if (f)
-        f->Attach(this);
+    if (!f)
+        return;
+    f->Attach(this);
+    if (navigator && navigator->isVisible())
+        f->SetNavigator(navigator);
 }
 
 // ---- split modes ----
@@ -556,6 +656,18 @@ bool ImageWindow::event(QEvent* e)
     case QEvent::Paint:
         windowLayout->Paint(static_cast<QPaintEvent*>(e));
         return true;
+    case QEvent::Show:
+        if (QWidget* p = windowLayout->ProgressWidget();
+            p && p->isHidden() && p->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+            p->property("ReshowProgress").isValid())
+            windowLayout->ShowProgressWidget();
+        return QFrame::event(e);
+    case QEvent::Hide:
+        if (QWidget* p = windowLayout->ProgressWidget(); p && p->isVisible()) {
+            p->setProperty("ReshowProgress", true);
+            p->hide();
+        }
+        return QFrame::event(e);
     case QEvent::ContextMenu:
         if (static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard ||
             contextMenuPolicy() == Qt::CustomContextMenu)

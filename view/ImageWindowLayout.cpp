@@ -7,6 +7,7 @@
 #include "gui/StylePalette.h"
 #include "view/MultiViewport.h"
 #include "view/GPUWidget.h"
+#include "view/ViewLog.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -178,14 +179,23 @@ void ImageWindowLayout::setGeometry(const QRect& r)
             rl = {0, E, W, E + 3};
             rs = {0, E + 3, W, H};
         }
+        // The total area in the first and the second viewport's own pixels, in this layout.
+        const double tw = direction == 0 ? rf.width() + rs.width() : W;
+        const double th = direction == 0 ? H : rf.height() + rs.height();
+        const DRect totalFirst{0, 0, tw, th};
+        const DRect totalSecond = direction == 0 ? DRect{-double(rs.x1), 0, tw - rs.x1, th}
+                                                 : DRect{0, -double(rs.y1), tw, th - rs.y1};
         const auto place = [&](FastViewport* v, const IRect& rect) {
             if (!v)
                 return;
             if (mode == 2) {
                 const int i = multiViewport->IndexOf(v);
                 FastViewport* v0 = multiViewport->GetViewport(0);
-                DPoint s = v0 ? v0->GetScale() : DPoint{1, 1};
-                DPoint p = multiViewport->ViewportPivotFromShared(i, multiViewport->GetImagePivot(), s);
+                // Viewport 0's target scale: entering the mode may just have set it.
+                DPoint s = v0 ? v0->GetRequestedScale() : DPoint{1, 1};
+                const DRect total = v == first ? totalFirst : totalSecond;
+                DPoint p = multiViewport->ViewportPivotFromShared(multiViewport->GetImagePivot(), s, total,
+                                                                  {rect.width(), rect.height()});
                 if (i == 1 && v0 && v0->GetImageSize().width > 0 && v->GetImageSize().width > 0) {
                     const ISize a0 = v0->GetImageSize(), a1 = v->GetImageSize();
                     const double rx = double(a0.width) / a1.width, ry = double(a0.height) / a1.height;
@@ -203,9 +213,14 @@ void ImageWindowLayout::setGeometry(const QRect& r)
             multiViewport->GetSplitterLine().ModifyLine(1, 1, 0, 1, H);
         else
             multiViewport->GetSplitterLine().ModifyLine(1, 0, 1, W, 1);
-    } else if (FastViewport* v = multiViewport->GetCurrentViewport()) {
-        v->SetViewportRect({0, 0, W, H});
+    } else {
+        // The hidden tab's viewport gets the area too, so that showing it needs no new layout.
+        for (int k = 0; k < 2; ++k)
+            if (FastViewport* v = multiViewport->GetViewport(k); v && (mode == 1 || k == multiViewport->GetCurrent()))
+                v->SetViewportRect({0, 0, W, H});
     }
+    if (progressWidget && progressWidget->isVisible())
+        PlaceProgressWidget();
 }
 
 QSize ImageWindowLayout::hint(bool minimum) const
@@ -233,7 +248,10 @@ QSize ImageWindowLayout::minimumSize() const
 
 void ImageWindowLayout::Relayout()
 {
-    const QRect g = geometry();
+    // Showing or hiding the tab buttons invalidates the layout until the event loop activates it
+    // again; the viewports are placed now all the same, so that the views applied right after a
+    // mode switch are computed for the new areas.
+    const QRect g = geometry().isValid() ? geometry() : window->contentsRect();
     if (g.isValid())
         setGeometry(g);
 }
@@ -527,6 +545,67 @@ void ImageWindowLayout::Retranslate()
         for (int k = 0; k < 2; ++k)
             if (FastViewport* v = multiViewport->GetViewport(k))
                 v->SetCaption(QCoreApplication::translate("ImageWindow", k == 0 ? "After" : "Before"));
+}
+
+void ImageWindowLayout::SetProgressWidget(QWidget* w)
+{
+    if (!w) {
+        if (QWidget* old = progressWidget) {
+            old->setProperty("ReshowProgress", QVariant());
+            if (!old->isHidden())
+                old->hide();
+            progressWidget = nullptr;
+        }
+        return;
+    }
+    if (w == progressWidget)
+        return;
+    if (progressWidget)
+        SetProgressWidget(nullptr);
+    if (QLayout* own = w->layout(); own && own->parentWidget() != w) {
+        qCDebug(lcDataView) << "ProgressWidget has parent layout";
+        return;
+    }
+    progressWidget = w;
+    w->hide();
+    const Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
+    if ((w->windowFlags() & flags) != flags)
+        w->setWindowFlags(w->windowFlags() | flags);
+}
+
+void ImageWindowLayout::ShowProgressWidget()
+{
+    QWidget* w = progressWidget;
+    if (!w || !w->isHidden())
+        return;
+    if (!window->isVisible()) {
+        w->setProperty("ReshowProgress", true);
+        return;
+    }
+    w->setProperty("ReshowProgress", QVariant());
+    w->setProperty("RefreshGeomety", true);
+    w->show();
+    if (QLayout* own = w->layout())
+        own->invalidate();
+    else
+        PlaceProgressWidget();
+    w->raise();
+}
+
+bool ImageWindowLayout::PlaceProgressWidget()
+{
+    QWidget* w = progressWidget;
+    if (!w)
+        return false;
+    w->setProperty("RefreshGeomety", QVariant());
+    const GPU::GPUWidget* gpu = multiViewport->GetGPUWidget();
+    if (!gpu)
+        return false;
+    const QRect r(gpu->mapToGlobal(QPoint(0, 0)), QSize(gpu->width(), std::max(24, w->sizeHint().height())));
+    if (r == w->geometry())
+        return false;
+    w->setGeometry(r);
+    return true;
 }
 
 void ImageWindowLayout::Paint(QPaintEvent*)

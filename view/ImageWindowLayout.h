@@ -61,6 +61,14 @@ public:
     void Retranslate();
     void Paint(QPaintEvent* event);
 
+    // The optional progress widget floating over the top edge of the view (not owned). A widget whose
+    // own layout sits in another widget is refused.
+    void SetProgressWidget(QWidget* widget);
+    QWidget* ProgressWidget() const { return progressWidget; }
+    void ShowProgressWidget();
+    // Places the progress widget over the top of the GPU widget; true when it moved.
+    bool PlaceProgressWidget();
+
     QorvaStyledPushBTab* Tab(int index) const { return index == 0 ? afterTab : beforeTab; }
     QScrollBar* VertScroll() const { return vertScroll; }
     QScrollBar* HorzScroll() const { return horzScroll; }
@@ -88,6 +96,7 @@ private:
     QHBoxLayout* infoBar = nullptr;
     ScrollBarsJoint* joint = nullptr;
     QDoubleSpinBox* zoomBox = nullptr;
+    QWidget* progressWidget = nullptr;
     int splitKind = 0;
     bool captionsShown = false;
     QString tabTexts[2];

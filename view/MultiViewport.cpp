@@ -190,8 +190,13 @@ DPoint MultiViewport::ViewportPivotFromShared(int i, const DPoint& g, const DPoi
     const FastViewport* v = GetViewport(i);
     if (!v || !viewports[0])
         return g;
-    const DRect r = GetViewportRect(i);
-    const ISize vs = v->GetViewportSize();
+    return ViewportPivotFromShared(g, s, GetViewportRect(i), v->GetViewportSize());
+}
+
+DPoint MultiViewport::ViewportPivotFromShared(const DPoint& g, const DPoint& s, const DRect& r, const ISize& vs) const
+{
+    if (!viewports[0])
+        return g;
     const ISize img = viewports[0]->GetImageSize();
     const double hx = std::min(double(img.width), r.width() / s.x) * 0.5;
     const double hy = std::min(double(img.height), r.height() / s.y) * 0.5;

@@ -67,6 +67,9 @@ public:
 
     // The own pivot of viewport i for a shared pivot g at scale s (split-line mode), and back.
     DPoint ViewportPivotFromShared(int i, const DPoint& g, const DPoint& s) const;
+    // The same for a layout about to be applied: r is the total area in viewport i's own pixels and
+    // size its own size in that layout.
+    DPoint ViewportPivotFromShared(const DPoint& g, const DPoint& s, const DRect& r, const ISize& size) const;
     DPoint SharedFromViewportPivot(int i, const DPoint& pv, const DPoint& s) const;
 
 signals:

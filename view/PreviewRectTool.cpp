@@ -5,7 +5,9 @@
 #include "view/GPUWidget.h"
 #include "view/ImageWindow.h"
 #include "view/MultiViewport.h"
+#include "view/Navigator.h"
 #include "view/ViewLog.h"
+#include "view/ViewResources.h"
 
 #include <QApplication>
 #include <QTimerEvent>
@@ -22,10 +24,26 @@ bool contains(const IRect& r, const IPoint& q)
     return r.x1 <= q.x && q.x < r.x2 && r.y1 <= q.y && q.y < r.y2;
 }
 
+// Decoration coordinates (relative to the rectangle's corner) to viewport pixels for a view of
+// scale s whose image point (0, 0) lies at o.
+DAffineTransform rectTransform(const IRect& r, const DPoint& s, const DPoint& o)
+{
+    DAffineTransform t = DAffineTransform::scaling(s.x, s.y);
+    t.m[DAffineTransform::DX] = r.x1 * s.x + o.x;
+    t.m[DAffineTransform::DY] = r.y1 * s.y + o.y;
+    return t;
+}
+
+QCursor moveSelectCursor()
+{
+    registerViewResources();
+    return DataStorage::loadCursor("move_select_16x16.png", 1, 1);
+}
+
 } // namespace
 
 PreviewRectTool::PreviewRectTool(bool index, QObject* parent)
-    : QObject(parent), viewportIndex(index), moveCursor(DataStorage::loadCursor("move_select_16x16.png", 1, 1))
+    : QObject(parent), viewportIndex(index), moveCursor(moveSelectCursor())
 {
     viewDecoration.Reset(2, 1.0f, true, 2);
     viewDecoration.SetColor(Qt::white);
@@ -46,6 +64,8 @@ PreviewRectTool::~PreviewRectTool()
 {
     if (connectedViewport)
         connectedViewport->Disconnect(&viewDecoration);
+    if (navigator && navigator->viewport.IsConnected(&navDecoration))
+        navigator->viewport.Disconnect(&navDecoration);
 }
 
 FastViewport* PreviewRectTool::workingViewport() const
@@ -129,12 +149,56 @@ void PreviewRectTool::place()
     const ISize s = v->GetImageSize();
     if (s.width <= 0 || s.height <= 0)
         return;
-    const DPoint scale = v->GetScale();
-    const DPoint o = v->ImageToViewport(DPoint{0, 0});
-    DAffineTransform t = DAffineTransform::scaling(scale.x, scale.y);
-    t.m[DAffineTransform::DX] = rect.x1 * scale.x + o.x;
-    t.m[DAffineTransform::DY] = rect.y1 * scale.y + o.y;
-    viewDecoration.SetTransform(t);
+    viewDecoration.SetTransform(rectTransform(rect, v->GetScale(), v->ImageToViewport(DPoint{0, 0})));
+    if (navigator)
+        placeOnNavigator();
+}
+
+void PreviewRectTool::placeOnNavigator()
+{
+    const FastViewport* v = workingViewport();
+    if (!navigator || !v || rect.isEmpty())
+        return;
+    const ISize s = v->GetImageSize();
+    if (s.width <= 0 || s.height <= 0)
+        return;
+    // The overview shows the image reduced by its ratio: the outline covers the same image area.
+    const FastViewport& nv = navigator->viewport;
+    const DPoint scale{nv.GetScale().x / navigator->imageRatio.x, nv.GetScale().y / navigator->imageRatio.y};
+    navDecoration.SetTransform(rectTransform(rect, scale, nv.ImageToViewport(DPoint{0, 0})));
+}
+
+void PreviewRectTool::SetNavigator(Navigator* n)
+{
+    AbstractTool::SetNavigator(n);
+    if (!n)
+        return;
+    GPU::EffectScheme dashes;
+    n->viewport.GetSelectionScheme(dashes);
+    dashes.size /= 2;
+    n->viewport.SetSelectionScheme(dashes);
+    navDecoration.SetVisible(false);
+    if (!n->viewport.IsConnected(&navDecoration))
+        n->viewport.Connect(&navDecoration);
+    const FastViewport* v = workingViewport();
+    const ISize s = v ? v->GetImageSize() : ISize{};
+    if (shown && s.width > 0 && s.height > 0 && !rect.isEmpty()) {
+        placeOnNavigator();
+        navDecoration.SetVisible(true);
+    }
+}
+
+void PreviewRectTool::ResetNavigator()
+{
+    if (navigator && navigator->viewport.IsConnected(&navDecoration))
+        navigator->viewport.Disconnect(&navDecoration);
+    AbstractTool::ResetNavigator();
+}
+
+void PreviewRectTool::OnNavigatorSized(const ISize&)
+{
+    if (shown && navigator && !navigator->viewport.IsHidden())
+        placeOnNavigator();
 }
 
 void PreviewRectTool::announce()
@@ -331,6 +395,15 @@ void PreviewRectTool::SetPreviewVisible(bool show, bool resetRect)
     }
     if (!viewDecoration.GetBounds().isEmpty())
         viewDecoration.SetVisible(shown);
+    if (!navigator)
+        return;
+    if (show) {
+        if (!navigator->viewport.IsConnected(&navDecoration))
+            navigator->viewport.Connect(&navDecoration);
+        placeOnNavigator();
+    }
+    if (!navDecoration.GetBounds().isEmpty())
+        navDecoration.SetVisible(shown);
 }
 
 } // namespace Qorva::DataView

@@ -35,6 +35,10 @@ public:
     void OnImageZoomed(double) override { replaceIfShown(); }
     void OnViewportMoved(const DPoint&) override { replaceIfShown(); }
     void OnViewportSized(const ISize&) override { replaceIfShown(); }
+    void SetNavigator(Navigator* n) override;
+    void ResetNavigator() override;
+    void OnNavigatorSized(const ISize&) override;
+    GPU::Decoration& NavigatorDecoration() { return navDecoration; }
     void MousePress(const IPoint& p, int buttons, int modifiers, int button, bool* handled, int time,
                     const TabletInfo* tablet) override;
     void MouseRelease(const IPoint& p, int buttons, int modifiers, int button, bool* handled, int time,
@@ -56,6 +60,7 @@ private:
     IPoint imagePoint(const IPoint& p) const;
     void dragTo(const IPoint& p);
     void place();
+    void placeOnNavigator();
     void replaceIfShown();
     void announce();
 

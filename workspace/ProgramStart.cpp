@@ -8,6 +8,13 @@
 #include <QMessageBox>
 #include <QWidget>
 
+// Resources of a static library are registered by name, outside any namespace.
+static void initWorkspaceResourceFiles()
+{
+    Q_INIT_RESOURCE(workspace_translations);
+    Q_INIT_RESOURCE(workspace_icons);
+}
+
 namespace Qorva {
 
 namespace {
@@ -25,6 +32,15 @@ QString noDisplayMessage()
     return QStringLiteral("%1 needs a display: start it in a desktop session, over ssh -X, or as "
                           "xvfb-run ./run.sh")
         .arg(productDisplayName());
+}
+
+void initWorkspaceResources()
+{
+    static const bool done = [] {
+        initWorkspaceResourceFiles();
+        return true;
+    }();
+    (void)done;
 }
 
 void startProgramServices()

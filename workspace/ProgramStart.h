@@ -15,6 +15,10 @@ bool displayAvailable();
 // The one line printed instead of Qt's abort when there is no display.
 QString noDisplayMessage();
 
+// Registers the workspace's embedded resources (its translations and button icons) once; called
+// before the application object loads its catalogues.
+void initWorkspaceResources();
+
 // Process-wide services the workspace needs before its window: the colour engine registered with
 // the pixel storage, so that planes convert between colour models.
 void startProgramServices();

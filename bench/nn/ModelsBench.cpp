@@ -1,17 +1,23 @@
 // The three denoise models through the AI tile run, on the validation photographs of nn/train (the
-// conditions and peers of nn/train/evaluate.py): Gaussian noise of sigma 15, 25 and 50 (fixed seeds,
-// rounded and clipped to 8 bits) and JPEG quality 20. Per condition: PSNR, SSIM and megapixels per
-// second of the degraded input, of three classic peers each tuned over a small grid on the photographs
-// themselves (OpenCV's fastNlMeansDenoisingColored and bilateralFilter, scikit-image's denoise_nl_means
-// through /usr/bin/python3), of the classic filter with automatic levels and of each model, then the
-// quality targets. Last, the AI tile run of a 12-megapixel photograph through each model and the
-// speed target.
+// conditions and peers of nn/train/evaluate.py): Gaussian noise of sigma 15, 25 and 50 (fixed seeds),
+// once rounded and clipped to 8 bits and once left unclipped in floats (as 16-bit, float and developed
+// RAW images carry it; the same draws), and JPEG quality 20. Per condition: PSNR, SSIM and megapixels
+// per second of the degraded input, of three classic peers each tuned over a small grid on the
+// photographs themselves (OpenCV's fastNlMeansDenoisingColored and bilateralFilter, scikit-image's
+// denoise_nl_means through /usr/bin/python3), of the classic filter with automatic levels and of each
+// model, then the quality targets. The 8-bit-only peers (OpenCV's, the classic filter) get unclipped
+// noise clipped and rounded; scikit-image and the models take it as it is. Last, the AI tile run of a
+// 12-megapixel photograph through each model and the speed target.
 //
 //   bench_nn_models [validation folder] [photo of 12 megapixels or more]
 //
 // The validation folder defaults to nn/train/data/val (written by nn/train/prepare_data.py); without
 // it the photographs are cut from the Debian files that prepare_data.py names. The models are those
-// beside the program (<build>/QORVA/ONNX/models) unless QORVA_MODELS_DIR names another folder.
+// beside the program (<build>/QORVA/ONNX/models) unless QORVA_MODELS_DIR names another folder. Beside
+// them run the baseline models, the files committed before the second round of training (taken from
+// the repository's history when the build is configured), and, when QORVA_CANDIDATE_MODELS_DIR names a
+// folder, the candidate models in it. The targets against the baseline apply to the candidates when
+// there are any, else to the shipped models.
 #include "common/DenoiseBench.h"
 
 #include "app/Locations.h"
@@ -19,10 +25,12 @@
 #include "nn/ManagerCore.h"
 #include "nn/ModelTable.h"
 #include "nn/NoiseCacheAI.h"
+#include "storage/core/ElementTraits.h"
 #include "storage/core/HardwareThreads.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -38,6 +46,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,11 +65,15 @@ struct Condition
     const char* name;
     double sigma;    // Gaussian noise, or 0
     int jpegQuality; // JPEG quality, or 0
+    bool unclipped;  // the noisy image stays in floats, beyond 0..1
     // The noise level the peers are tuned around (evaluate.py takes 5 for JPEG).
     double strength() const { return sigma > 0 ? sigma : 5.0; }
 };
 
-const Condition Conditions[] = {{"sigma 15", 15, 0}, {"sigma 25", 25, 0}, {"sigma 50", 50, 0}, {"JPEG q20", 0, 20}};
+const Condition Conditions[] = {{"sigma 15", 15, 0, false},          {"sigma 25", 25, 0, false},
+                                {"sigma 50", 50, 0, false},          {"sigma 15 unclipped", 15, 0, true},
+                                {"sigma 25 unclipped", 25, 0, true}, {"sigma 50 unclipped", 50, 0, true},
+                                {"JPEG q20", 0, 20, false}};
 constexpr int ConditionCount = int(std::size(Conditions));
 
 struct Model
@@ -79,7 +92,19 @@ struct Target
     bool againstInput;
     double margin;
 };
-const Target Targets[] = {{0, 0, false, 1.5}, {1, 1, false, 2.0}, {2, 1, false, 2.0}, {3, 2, true, 1.0}};
+const Target Targets[] = {{0, 0, false, 1.5}, {1, 1, false, 2.0}, {2, 1, false, 2.0}, {6, 2, true, 1.0}};
+
+// The gains over the baseline models on unclipped noise, and the most any model may lose against its
+// baseline on the clipped conditions and JPEG.
+struct GainTarget
+{
+    int condition;
+    int model;
+    double gain;
+};
+const GainTarget GainTargets[] = {{3, 0, 0.6}, {4, 1, 0.6}, {5, 1, 1.5}};
+constexpr double MaxLoss = 0.05;
+constexpr qint64 MaxModelBytes = 8 * 1024 * 1024;
 
 constexpr double SpeedTarget = 1.0; // MP/s for the tile run of a 12 MP photograph
 
@@ -188,6 +213,62 @@ std::vector<Image> validationPhotographs(const std::filesystem::path& folder, st
     return images;
 }
 
+// Noise left unclipped: red, green, blue floats in 0..1 units that may lie beyond 0..1.
+struct FloatImage
+{
+    std::string name;
+    int w = 0, h = 0;
+    std::vector<float> rgb;
+};
+
+// The draws of noisy() with the same seed, neither rounded nor clipped: clipped and rounded, the result
+// is the 8-bit noisy image of the same sigma.
+FloatImage unclippedNoisy(const Image& clean, double sigma, unsigned seed)
+{
+    FloatImage im{clean.name, clean.w, clean.h, std::vector<float>(clean.rgb.size())};
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> n(0.0, sigma);
+    for (std::size_t i = 0; i < clean.rgb.size(); ++i)
+        im.rgb[i] = float((clean.rgb[i] + n(rng)) / 255.0);
+    return im;
+}
+
+Image clippedRounded(const FloatImage& f)
+{
+    Image im{f.name, f.w, f.h, std::vector<std::uint8_t>(f.rgb.size())};
+    for (std::size_t i = 0; i < f.rgb.size(); ++i)
+        im.rgb[i] = std::uint8_t(std::clamp(std::lround(double(f.rgb[i]) * 255.0), 0L, 255L));
+    return im;
+}
+
+// The model's input plane holding the floats as they are.
+DataStorage::PixelPlane toPlane(const FloatImage& im)
+{
+    static const DataStorage::PixelFormat rgbFloat(
+        std::vector<int>{DataStorage::ChannelRed, DataStorage::ChannelGreen, DataStorage::ChannelBlue},
+        DataStorage::ElementFloat);
+    DataStorage::PixelPlane p(NoiseCacheAI::pixelFormat(), QSize(im.w, im.h), {});
+    p.setData(p.bounds(), im.rgb.data(), unsigned(std::size_t(im.w) * 3 * sizeof(float)), rgbFloat);
+    return p;
+}
+
+// Whether values beyond 0..1 reach the model's input unchanged.
+bool planeKeepsUnclipped()
+{
+    const FloatImage probe{"probe", 1, 1, {-0.25f, 0.5f, 1.25f}};
+    const DataStorage::PixelPlane p = toPlane(probe);
+    float back[3] = {};
+    p.getData(p.bounds(), back, unsigned(sizeof back), NoiseCacheAI::pixelFormat());
+    return back[0] == 1.25f && back[2] == -0.25f; // blue, green, red
+}
+
+// A condition's inputs: 8-bit images for every method, and for unclipped noise the floats too.
+struct Inputs
+{
+    std::vector<Image> u8;
+    std::vector<FloatImage> f;
+};
+
 Image throughJpeg(const Image& clean, int quality)
 {
     std::vector<std::uint8_t> bytes;
@@ -195,12 +276,18 @@ Image throughJpeg(const Image& clean, int quality)
     return fromBgr(cv::imdecode(bytes, cv::IMREAD_COLOR), clean.name);
 }
 
-std::vector<Image> degraded(const Condition& c, const std::vector<Image>& clean)
+Inputs degraded(const Condition& c, const std::vector<Image>& clean)
 {
-    std::vector<Image> out;
-    for (std::size_t i = 0; i < clean.size(); ++i)
-        out.push_back(c.sigma > 0 ? noisy(clean[i], c.sigma, NoiseSeed + 1000u * unsigned(c.sigma) + unsigned(i))
-                                  : throughJpeg(clean[i], c.jpegQuality));
+    Inputs out;
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+        const unsigned seed = NoiseSeed + 1000u * unsigned(c.sigma) + unsigned(i);
+        if (c.unclipped) {
+            out.f.push_back(unclippedNoisy(clean[i], c.sigma, seed));
+            out.u8.push_back(clippedRounded(out.f.back()));
+        } else {
+            out.u8.push_back(c.sigma > 0 ? noisy(clean[i], c.sigma, seed) : throughJpeg(clean[i], c.jpegQuality));
+        }
+    }
     return out;
 }
 
@@ -286,7 +373,7 @@ bool skimageAvailable()
 // scikit-image's denoise_nl_means over every grid point for every condition, through the script beside
 // this bench: one process per photograph and condition, as many at a time as the machine has threads
 // (each single-threaded). Empty, with the reason in error, when a run fails.
-std::vector<Score> skimagePeer(const std::vector<std::vector<Image>>& inputs, const std::vector<Image>& clean,
+std::vector<Score> skimagePeer(const std::vector<Inputs>& inputs, const std::vector<Image>& clean,
                                std::string& error)
 {
     QTemporaryDir dir;
@@ -298,7 +385,7 @@ std::vector<Score> skimagePeer(const std::vector<std::vector<Image>>& inputs, co
     {
         int condition;
         std::size_t image;
-        std::string prefix;
+        std::string prefix, input;
         std::vector<double> secs; // per grid point
         std::string failure;
     };
@@ -306,9 +393,20 @@ std::vector<Score> skimagePeer(const std::vector<std::vector<Image>>& inputs, co
     for (int c = 0; c < ConditionCount; ++c)
         for (std::size_t i = 0; i < clean.size(); ++i) {
             const std::string prefix = (dir.path() + QStringLiteral("/c%1-i%2").arg(c).arg(i)).toStdString();
-            std::ofstream(prefix + ".rgb", std::ios::binary)
-                .write(reinterpret_cast<const char*>(inputs[c][i].rgb.data()), std::streamsize(inputs[c][i].rgb.size()));
-            jobs.push_back({c, i, prefix, {}, {}});
+            if (Conditions[c].unclipped) {
+                // floats on the 8-bit scale, as the script reads them
+                std::vector<float> scaled(inputs[c].f[i].rgb);
+                for (float& v : scaled)
+                    v *= 255.0f;
+                std::ofstream(prefix + ".f32", std::ios::binary)
+                    .write(reinterpret_cast<const char*>(scaled.data()), std::streamsize(scaled.size() * sizeof(float)));
+                jobs.push_back({c, i, prefix, prefix + ".f32", {}, {}});
+            } else {
+                const Image& im = inputs[c].u8[i];
+                std::ofstream(prefix + ".rgb", std::ios::binary)
+                    .write(reinterpret_cast<const char*>(im.rgb.data()), std::streamsize(im.rgb.size()));
+                jobs.push_back({c, i, prefix, prefix + ".rgb", {}, {}});
+            }
         }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -320,7 +418,7 @@ std::vector<Score> skimagePeer(const std::vector<std::vector<Image>>& inputs, co
             Job& job = jobs[j];
             const Image& im = clean[job.image];
             QStringList args{QORVA_BENCH_SKIMAGE_SCRIPT,
-                             QString::fromStdString(job.prefix + ".rgb"),
+                             QString::fromStdString(job.input),
                              QString::number(im.w),
                              QString::number(im.h),
                              QString::number(Conditions[job.condition].strength()),
@@ -369,7 +467,7 @@ std::vector<Score> skimagePeer(const std::vector<std::vector<Image>>& inputs, co
                             }});
         }
         try {
-            scores.push_back(tuned("skimage denoise_nl_means", grid, inputs[c], clean));
+            scores.push_back(tuned("skimage denoise_nl_means", grid, inputs[c].u8, clean));
         } catch (const std::exception& e) {
             error = e.what();
             return {};
@@ -382,9 +480,9 @@ std::vector<Score> skimagePeer(const std::vector<std::vector<Image>>& inputs, co
 // ---- Models -----------------------------------------------------------------------------------------
 
 // The AI tile run of the whole image as the workspace makes it: the model's tile size, overlap 32.
-std::optional<Result> runModel(const Model& model, const Image& in, std::string& error)
+std::optional<Result> runModel(const Model& model, const DataStorage::PixelPlane& source, const std::string& name,
+                               std::string& error)
 {
-    const DataStorage::PixelPlane source = toPlane(in, NoiseCacheAI::pixelFormat());
     NoiseCacheAI cache(source.size(), model.id, NN::tileSizeFor(model.id), Overlap, 0);
     QString failure;
     Result r;
@@ -394,23 +492,58 @@ std::optional<Result> runModel(const Model& model, const Image& in, std::string&
         error = failure.isEmpty() ? std::string("the tile run failed") : failure.toStdString();
         return std::nullopt;
     }
-    r.out = fromPlane(cache.result, in.name);
+    r.out = fromPlane(cache.result, name);
     return r;
 }
 
-Score modelScore(const Model& model, const std::vector<Image>& in, const std::vector<Image>& clean)
+std::optional<Result> runModel(const Model& model, const Image& in, std::string& error)
+{
+    return runModel(model, toPlane(in, NoiseCacheAI::pixelFormat()), in.name, error);
+}
+
+Score modelScore(const Model& model, const std::string& label, const Inputs& in, const std::vector<Image>& clean)
 {
     std::vector<Image> outs;
     double secs = 0;
-    for (const Image& im : in) {
+    for (std::size_t i = 0; i < in.u8.size(); ++i) {
         std::string error;
-        std::optional<Result> r = runModel(model, im, error);
+        std::optional<Result> r = in.f.empty() ? runModel(model, in.u8[i], error)
+                                               : runModel(model, toPlane(in.f[i]), in.f[i].name, error);
         if (!r)
-            return {model.name, {}, 0, 0, 0, "failed: " + error, false};
+            return {label, {}, 0, 0, 0, "failed: " + error, false};
         secs += r->secs;
         outs.push_back(std::move(r->out));
     }
-    return scoreOf(model.name, "tile " + std::to_string(NN::tileSizeFor(model.id)), outs, clean, secs);
+    return scoreOf(label, "tile " + std::to_string(NN::tileSizeFor(model.id)), outs, clean, secs);
+}
+
+// A folder of the three model files, scored as one set.
+struct ModelSet
+{
+    std::string label;
+    QString folder;   // empty: not found
+    bool run = true;  // false: not there, or the same files as another set
+    int sameAs = -1;  // the set with byte-identical files, whose scores these are
+    std::string note; // why it did not run
+    std::vector<std::vector<Score>> scores; // per condition, per model
+};
+
+QString modelFile(const ModelSet& set, const Model& m)
+{
+    return set.folder.isEmpty() ? QString() : set.folder + "/" + m.name + ".ox";
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Points the model manager at the set's folder; the sessions of the previous set are dropped first.
+void useModelSet(const ModelSet& set)
+{
+    NN::ManagerCore::destroyInstance();
+    qputenv("QORVA_MODELS_DIR", set.folder.toUtf8());
 }
 
 // ---- Printing ---------------------------------------------------------------------------------------
@@ -478,36 +611,100 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The model sets: shipped, baseline, and the candidates when a folder names them.
+    const QString shipped = Locations::find(Locations::NN, QString(Models[0].name) + ".ox");
+    const QString shippedFolder = shipped.isEmpty() ? QString() : QFileInfo(shipped).absolutePath();
+    std::vector<ModelSet> sets;
+    sets.push_back({"shipped", shippedFolder, true, -1, {}, {}});
+    sets.push_back({"baseline", QStringLiteral(QORVA_BASELINE_MODELS_DIR), true, -1, {}, {}});
+    if (const QString candidates = qEnvironmentVariable("QORVA_CANDIDATE_MODELS_DIR"); !candidates.isEmpty())
+        sets.push_back({"candidate", candidates, true, -1, {}, {}});
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        ModelSet& set = sets[s];
+        for (const Model& m : Models)
+            if (!QFileInfo::exists(modelFile(set, m))) {
+                set.run = false;
+                set.note = "missing " + modelFile(set, m).toStdString();
+            }
+        for (std::size_t o = 0; o < s && set.run; ++o) {
+            if (!sets[o].run)
+                continue;
+            bool same = true;
+            for (const Model& m : Models)
+                same = same && fileBytes(modelFile(set, m)) == fileBytes(modelFile(sets[o], m));
+            if (same) {
+                set.run = false;
+                set.sameAs = int(o);
+                set.note = "the same files as the " + sets[o].label + " models";
+            }
+        }
+    }
+    // The set the targets against the baseline apply to.
+    const std::size_t judged = sets.size() > 2 && sets[2].run ? 2 : 0;
+
     std::printf("validation: %zu photographs, %.2f MP (%s):", clean.size(), mp, valSource.c_str());
     for (const Image& im : clean)
         std::printf(" %s", im.name.c_str());
-    std::printf("\nmodels: AI tile run (%s), overlap %d:", NN::accelName().c_str(), Overlap);
-    for (const Model& m : Models) {
-        const QString file = Locations::find(Locations::NN, QString(m.name) + ".ox");
-        std::printf(" %s", file.isEmpty() ? (std::string(m.name) + " (missing)").c_str() : qPrintable(file));
+    std::printf("\nmodels: AI tile run (%s), overlap %d\n", NN::accelName().c_str(), Overlap);
+    for (const ModelSet& set : sets) {
+        std::printf("  %-9s", set.label.c_str());
+        for (const Model& m : Models) {
+            const QString file = modelFile(set, m);
+            const qint64 bytes = QFileInfo(file).size();
+            std::printf(" %s (%.2f MB)", file.isEmpty() ? (std::string(m.name) + " (missing)").c_str() : qPrintable(file),
+                        double(bytes) / (1024.0 * 1024.0));
+        }
+        std::printf("%s%s\n", set.note.empty() ? "" : "; ", set.note.c_str());
     }
-    std::printf("\nthreads: %u hardware, OpenCV %d; load average at start %.1f\n", hardwareThreadCount,
+    const bool unclippedReachModel = planeKeepsUnclipped();
+    std::printf("threads: %u hardware, OpenCV %d; load average at start %.1f\n", hardwareThreadCount,
                 cv::getNumThreads(), loadAverage());
-    std::printf("noise: Gaussian, std::mt19937 seeded %u + 1000 * sigma + index, rounded and clipped to 8 bits; "
-                "JPEG through OpenCV's libjpeg\n",
-                NoiseSeed);
+    std::printf("noise: Gaussian, std::mt19937 seeded %u + 1000 * sigma + index; rounded and clipped to 8 bits, or "
+                "unclipped floats (values beyond 0..1 reach the models: %s); JPEG through OpenCV's libjpeg\n",
+                NoiseSeed, unclippedReachModel ? "yes" : "NO");
     std::printf("peers tuned per condition on the photographs themselves (best mean PSNR over a grid); MP/s over "
-                "the photographs at the kept setting\n");
+                "the photographs at the kept setting; OpenCV and the classic filter get unclipped noise clipped "
+                "and rounded, the input row scores it so\n");
     std::printf("models' MP/s on the photographs: each is one model run of a whole tile with its mirrored margin "
                 "(%d x %d); the 12 MP lines give the tile run's speed\n\n",
                 NN::tileSizeFor(Models[0].id) + 2 * NoiseCacheAI::MirrorSize,
                 NN::tileSizeFor(Models[0].id) + 2 * NoiseCacheAI::MirrorSize);
 
-    std::vector<std::vector<Image>> inputs;
+    std::vector<Inputs> inputs;
     for (const Condition& c : Conditions)
         inputs.push_back(degraded(c, clean));
 
-    // The model sessions are created before any timing.
-    for (const Model& m : Models) {
-        std::string error;
-        if (!runModel(m, crop(clean.front(), 64, 64), error))
-            std::printf("%s: %s\n", m.name, error.c_str());
+    // Every set's models on every condition; the sessions are created before any timing.
+    for (ModelSet& set : sets) {
+        if (!set.run)
+            continue;
+        useModelSet(set);
+        for (const Model& m : Models) {
+            std::string error;
+            if (!runModel(m, crop(clean.front(), 64, 64), error))
+                std::printf("%s (%s): %s\n", m.name, set.label.c_str(), error.c_str());
+        }
+        for (int c = 0; c < ConditionCount; ++c) {
+            set.scores.emplace_back();
+            for (const Model& m : Models)
+                set.scores.back().push_back(modelScore(m, std::string(m.name) + " (" + set.label + ")", inputs[c], clean));
+        }
     }
+    for (ModelSet& set : sets)
+        if (set.sameAs >= 0) {
+            set.scores = sets[std::size_t(set.sameAs)].scores;
+            for (auto& row : set.scores)
+                for (Score& score : row) {
+                    score.method.replace(score.method.rfind('(') + 1, std::string::npos, set.label + ")");
+                    score.note = "= " + sets[std::size_t(set.sameAs)].label;
+                }
+        }
+    const auto psnrOf = [&](std::size_t s, int c, int m) -> const Score* {
+        if (s >= sets.size() || sets[s].scores.empty())
+            return nullptr;
+        const Score& score = sets[s].scores[std::size_t(c)][std::size_t(m)];
+        return score.ran ? &score : nullptr;
+    };
 
     std::vector<Score> skimage;
     std::string skimageSkipped;
@@ -516,25 +713,25 @@ int main(int argc, char** argv)
     else if (skimage = skimagePeer(inputs, clean, skimageSkipped); skimage.empty())
         skimageSkipped = "skipped: " + skimageSkipped;
 
-    struct Reached
-    {
-        double psnr = 0;
-        bool ran = false;
-    };
-    std::vector<std::vector<Reached>> modelPsnr(ConditionCount);
     std::vector<double> bestPeer(ConditionCount), inputPsnr(ConditionCount);
     std::vector<std::string> bestPeerName(ConditionCount);
+    int failures = 0;
+    const auto verdict = [&](bool pass) {
+        failures += pass ? 0 : 1;
+        return pass ? "PASS" : "FAIL";
+    };
 
     for (int c = 0; c < ConditionCount; ++c) {
         const Condition& cond = Conditions[c];
+        const std::vector<Image>& in = inputs[std::size_t(c)].u8;
         std::printf("== %s ==\n", cond.name);
         std::printf("  %-32s %-16s %8s %7s %7s\n", "method", "parameter", "PSNR dB", "SSIM", "MP/s");
-        const Score input = scoreOf(cond.sigma > 0 ? "input (noisy)" : "input (decoded JPEG)", "", inputs[c], clean, 0);
+        const Score input = scoreOf(cond.sigma > 0 ? "input (noisy)" : "input (decoded JPEG)", "", in, clean, 0);
         printRow(input);
         inputPsnr[c] = input.psnr;
 
-        std::vector<Score> peers{tuned("OpenCV fastNlMeansDenoisingColored", openCVNlmGrid(cond.strength()), inputs[c], clean),
-                                 tuned("OpenCV bilateralFilter", bilateralGrid(cond.strength()), inputs[c], clean)};
+        std::vector<Score> peers{tuned("OpenCV fastNlMeansDenoisingColored", openCVNlmGrid(cond.strength()), in, clean),
+                                 tuned("OpenCV bilateralFilter", bilateralGrid(cond.strength()), in, clean)};
         if (!skimage.empty())
             peers.push_back(skimage[std::size_t(c)]);
         else
@@ -550,36 +747,79 @@ int main(int argc, char** argv)
 
         double classicSecs = 0;
         std::vector<Image> classicOuts;
-        for (const Image& im : inputs[c]) {
+        for (const Image& im : in) {
             Result r = runClassic(im, true);
             classicSecs += r.secs;
             classicOuts.push_back(std::move(r.out));
         }
         printRow(scoreOf("classic filter", "auto levels", classicOuts, clean, classicSecs));
 
-        for (const Model& m : Models) {
-            const Score s = modelScore(m, inputs[c], clean);
-            printRow(s);
-            modelPsnr[c].push_back({s.psnr, s.ran});
-        }
+        for (const ModelSet& set : sets)
+            if (set.scores.empty())
+                std::printf("  %-32s %s\n", ("models (" + set.label + ")").c_str(), set.note.c_str());
+            else
+                for (const Score& s : set.scores[std::size_t(c)])
+                    printRow(s);
         std::printf("  best peer: %s, %.2f dB\n", bestPeerName[c].c_str(), bestPeer[c]);
         for (const Target& t : Targets) {
             if (t.condition != c)
                 continue;
-            const Reached& got = modelPsnr[c][std::size_t(t.model)];
+            const Score* got = psnrOf(judged, c, t.model);
             const double base = t.againstInput ? inputPsnr[c] : bestPeer[c];
             const double needed = base + t.margin;
-            std::printf("  target: %s >= %s + %.1f dB: needed %.2f, reached ", Models[t.model].name,
-                        t.againstInput ? "decoded JPEG" : "best peer", t.margin, needed);
-            if (got.ran)
-                std::printf("%.2f (%+.2f)  %s\n", got.psnr, got.psnr - needed, got.psnr >= needed ? "PASS" : "FAIL");
+            std::printf("  target: %s (%s) >= %s + %.1f dB: needed %.2f, reached ", Models[t.model].name,
+                        sets[judged].label.c_str(), t.againstInput ? "decoded JPEG" : "best peer", t.margin, needed);
+            if (got)
+                std::printf("%.2f (%+.2f)  %s\n", got->psnr, got->psnr - needed, verdict(got->psnr >= needed));
             else
-                std::printf("-  FAIL (not run)\n");
+                std::printf("-  %s (not run)\n", verdict(false));
+        }
+        // Against the baseline: the gains asked for on unclipped noise, and no loss beyond MaxLoss on the
+        // clipped conditions and JPEG.
+        const Score* any = psnrOf(1, c, 0);
+        if (!any && sets[1].sameAs < 0) {
+            std::printf("  targets against the baseline: not measured (%s)\n", sets[1].note.c_str());
+        } else {
+            for (const GainTarget& t : GainTargets) {
+                if (t.condition != c)
+                    continue;
+                const Score* base = psnrOf(1, c, t.model);
+                const Score* got = psnrOf(judged, c, t.model);
+                if (!base || !got) {
+                    std::printf("  target: %s >= baseline + %.1f dB: %s (not run)\n", Models[t.model].name, t.gain,
+                                verdict(false));
+                    continue;
+                }
+                const double needed = base->psnr + t.gain;
+                std::printf("  target: %s (%s) >= baseline %.2f + %.1f dB: needed %.2f, reached %.2f (%+.2f)  %s\n",
+                            Models[t.model].name, sets[judged].label.c_str(), base->psnr, t.gain, needed, got->psnr,
+                            got->psnr - needed, verdict(got->psnr >= needed));
+            }
+            if (!cond.unclipped)
+                for (int m = 0; m < int(std::size(Models)); ++m) {
+                    const Score* base = psnrOf(1, c, m);
+                    const Score* got = psnrOf(judged, c, m);
+                    if (!base || !got)
+                        continue;
+                    std::printf("  target: %s (%s) loses at most %.2f dB against the baseline %.2f: %+.2f  %s\n",
+                                Models[m].name, sets[judged].label.c_str(), MaxLoss, base->psnr, got->psnr - base->psnr,
+                                verdict(got->psnr >= base->psnr - MaxLoss));
+                }
         }
         std::printf("\n");
     }
 
-    // Speed: the whole tile run of a 12 MP photograph with sigma-25 noise, best of two runs.
+    std::printf("== model files (%s), at most %.0f MB each ==\n", sets[judged].label.c_str(),
+                double(MaxModelBytes) / (1024.0 * 1024.0));
+    for (const Model& m : Models) {
+        const qint64 bytes = QFileInfo(modelFile(sets[judged], m)).size();
+        std::printf("  %-14s %6.2f MB  %s\n", m.name, double(bytes) / (1024.0 * 1024.0),
+                    verdict(bytes > 0 && bytes <= MaxModelBytes));
+    }
+    std::printf("\n");
+
+    // Speed: the whole tile run of a 12 MP photograph with sigma-25 noise, best of two runs, for the models
+    // the targets apply to.
     Image photo = load(photoPath, "photo");
     std::string photoSource = photoPath;
     if (photo.w == 0) {
@@ -587,8 +827,10 @@ int main(int argc, char** argv)
         photoSource = clean.front().name + " mirrored";
     }
     const Image big = noisy(mirrored(photo, 4000, 3000, "12MP"), 25.0, 7);
-    std::printf("== AI tile run of a 4000x3000 photograph (%.1f MP, %s), sigma 25, best of 2; load average %.1f ==\n",
-                big.mp(), photoSource.c_str(), loadAverage());
+    useModelSet(sets[judged]);
+    std::printf("== AI tile run of a 4000x3000 photograph (%.1f MP, %s), sigma 25, best of 2, %s models; load "
+                "average %.1f ==\n",
+                big.mp(), photoSource.c_str(), sets[judged].label.c_str(), loadAverage());
     for (const Model& m : Models) {
         double best = 1e30;
         std::string error;
@@ -596,14 +838,15 @@ int main(int argc, char** argv)
             if (const std::optional<Result> r = runModel(m, big, error))
                 best = std::min(best, r->secs);
         if (!error.empty()) {
-            std::printf("  %-14s failed: %s  FAIL\n", m.name, error.c_str());
+            std::printf("  %-14s failed: %s  %s\n", m.name, error.c_str(), verdict(false));
             continue;
         }
         const double speed = big.mp() / best;
         std::printf("  %-14s %7.2f s  %6.2f MP/s  target >= %.1f MP/s  %s\n", m.name, best, speed, SpeedTarget,
-                    speed >= SpeedTarget ? "PASS" : "FAIL");
+                    verdict(speed >= SpeedTarget));
     }
     NN::shutdown();
-    std::printf("\nbench time %.0f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::printf("\n%d target(s) missed; bench time %.0f s\n", failures,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
 }

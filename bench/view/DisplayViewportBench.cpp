@@ -17,6 +17,8 @@
 #include "view/GPUWidget.h"
 #include "view/VirtualImage.h"
 
+#include "PainterFloor.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
@@ -34,10 +36,7 @@ namespace {
 
 constexpr int VW = 2560, VH = 1440, IW = 6000, IH = 4000;
 
-double msSince(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using ViewBench::msSince;
 
 Qorva::CMM::cProfile::ptr_t wideProfile()
 {
@@ -90,20 +89,7 @@ Stats stats(std::vector<double> v)
 // The floor: the visible pixels drawn into an RGB32 image of the view's size (at a scale for fit).
 Stats floorFrames(const QImage& source, double scale, int frames, int step)
 {
-    QImage target(VW, VH, QImage::Format_RGB32);
-    std::vector<double> t;
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        QPainter painter(&target);
-        if (scale != 1.0) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.scale(scale, scale);
-        }
-        painter.drawImage(QPointF(-double(i * step) / scale, 0), source);
-        painter.end();
-        t.push_back(msSince(t0));
-    }
-    return stats(t);
+    return stats(ViewBench::painterFloorTimes(source, scale, frames, step, QSize(VW, VH)));
 }
 
 void run(const char* name, DataPyramid& pyramid, GPUWidget& widget, const QImage& floorSource)

@@ -1,17 +1,27 @@
 // Time of the workspace's full run (CalcThread) and preview (FilterPreviewThread) beside the engine
 // alone on the same work: FilterCore for the classic filter, StartTileProcess (with the colour
-// conversions around it) for each AI model. The workers must add at most a tenth.
-//   bench_workspace_run [photo]   (default: a Debian desktop background, mirrored to 6000 x 4000)
+// conversions around it) for each AI model. The workers must add at most a tenth. Then the same
+// through the main window as a user meets it: from Run to the result drawn in the after view, and
+// from a slider change (or a model chosen) to the preview drawn, in a 2560 x 1440 window.
+//   bench_workspace_run [photo] [workers|window]
+//   (default photo: a Debian desktop background, mirrored to 6000 x 4000; default: both parts)
 #include "common/DenoiseBench.h"
 
 #include "workspace/CalcThread.h"
+#include "workspace/HushwrightUI.h"
+#include "workspace/PluginUI.h"
 #include "workspace/DenoiseEngine.h"
 #include "workspace/FilterPreviewThread.h"
 
 #include "filter/HushwrightCache.h"
 #include "filter/HushwrightFilter.h"
+#include "gui/QorvaParam.h"
+#include "view/D3D.h"
+#include "view/GPUWidget.h"
+#include "view/ImageWindow.h"
 
 #include <QApplication>
+#include <QRadioButton>
 
 #include <cstdio>
 
@@ -43,6 +53,142 @@ double engineAlone(DenoiseEngine& engine, const FltOption& options, const Rect& 
     });
 }
 
+// Hands the window the benchmark's photograph for any path.
+struct PlaneFiles : FileServices
+{
+    DataStorage::PixelPlane plane;
+    bool load(const QString&, DataStorage::PixelPlane& image, MetaDataPtr&, DataStorage::ProgressData*) override
+    {
+        image = plane;
+        return true;
+    }
+    bool canRead(const QString&) const override { return true; }
+    QString lastLoadedPath() const override { return QStringLiteral("photo.png"); }
+    QString lastError() const override { return {}; }
+    QStringList askOpenFiles(QWidget*, const QString&) override { return {}; }
+    std::shared_ptr<SaveJob> askSave(QWidget*, const QString&, const DataStorage::PixelPlane&,
+                                     const MetaDataPtr&) override
+    {
+        return {};
+    }
+    bool save(SaveJob&, DataStorage::ProgressData*) override { return false; }
+};
+
+// Draws the view once, as the screen gets it.
+void drawView(PluginUI& window)
+{
+    window.mainView->GetGPUWidget()->RenderGPU();
+}
+
+// Lets the queued preview start, run and be installed.
+void settlePreview(PluginUI& window)
+{
+    QCoreApplication::processEvents();
+    while (window.previewThread->isRunning() || window.previewThread->pending) {
+        window.previewThread->wait();
+        QCoreApplication::processEvents();
+    }
+}
+
+void choose(PluginUI& window, int mode, int ai)
+{
+    window.denoisePanel->setAIMode(mode == 0);
+    FltOption options;
+    options.currMode = mode;
+    options.curAImode = ai;
+    window.denoisePanel->setParams(options);
+}
+
+struct Mode
+{
+    const char* name;
+    int mode, ai;
+};
+const Mode modes[] = {{"classic", 1, 0}, {"LowNoise_v2", 0, 0}, {"HardNoise_v2", 0, 1}, {"JpegNoise_v2", 0, 2}};
+
+FltOption optionsOf(const Mode& m)
+{
+    FltOption options;
+    options.currMode = m.mode;
+    options.curAImode = m.ai;
+    return options;
+}
+
+void benchWindow(const DataStorage::PixelPlane& photo)
+{
+    PlaneFiles files;
+    files.plane = photo;
+    setFileServices(&files);
+    {
+        PluginUI window;
+        window.show();
+        window.resize(2560, 1440);
+        QCoreApplication::processEvents();
+        window.openImage(QStringLiteral("photo.png"));
+        window.loadThread->wait();
+        QCoreApplication::processEvents();
+        settlePreview(window);
+        DenoiseEngine& engine = window.engine;
+        const Rect whole = engine.workingResult.bounds();
+
+        std::printf("main window, Run to the result drawn, %d x %d\n", whole.width(), whole.height());
+        for (const Mode& m : modes) {
+            choose(window, m.mode, m.ai);
+            // Nothing kept from an earlier run or preview.
+            engine.ResetAICaches();
+            engine.fullCache.clear();
+            window.calcThread->resetPrevData();
+            window.resultReady = false;
+            const double worker = seconds([&] {
+                window.runFilter();
+                drawView(window);
+            });
+            report(m.name, worker, engineAlone(engine, optionsOf(m), whole));
+        }
+
+        // The preview in the before tab's box, then in the side-by-side views (the visible area).
+        for (const int split : {1, 3}) {
+            window.resultReady = false;
+            window.mainView->SetSplitMode(split, 0);
+            if (split == 1)
+                window.setBefore();
+            settlePreview(window);
+            std::printf("main window %d x %d, %s: change to the preview drawn\n", window.width(), window.height(),
+                        split == 1 ? "preview box" : "side by side");
+            choose(window, 1, 0);
+            settlePreview(window);
+            QorvaParam* slider = window.denoisePanel->form().LmNoiseLabel;
+            const double classic = seconds([&] {
+                slider->setValue(slider->value() + 5);
+                settlePreview(window);
+                drawView(window);
+            });
+            const Rect area = window.previewThread->doneRect;
+            std::printf("  area %d x %d\n", area.width(), area.height());
+            report("classic, a slider moved", classic, engineAlone(engine, optionsOf(modes[0]), area));
+            for (int i = 1; i < 4; ++i) {
+                choose(window, 0, modes[i].ai);
+                engine.ResetAICaches();
+                QRadioButton* radio = modes[i].ai == 0 ? window.denoisePanel->form().rb_Low
+                    : modes[i].ai == 1                ? window.denoisePanel->form().rb_Hard
+                                                      : window.denoisePanel->form().rb_Noisy;
+                // Leave the model and come back to it, so that the click is a change.
+                (modes[i].ai == 0 ? window.denoisePanel->form().rb_Hard : window.denoisePanel->form().rb_Low)->click();
+                settlePreview(window);
+                engine.ResetAICaches();
+                const double ai = seconds([&] {
+                    radio->click();
+                    settlePreview(window);
+                    drawView(window);
+                });
+                report(modes[i].name, ai, engineAlone(engine, optionsOf(modes[i]), window.previewThread->doneRect));
+            }
+        }
+        window.resultSaved = true;
+    }
+    setFileServices(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,6 +200,7 @@ int main(int argc, char** argv)
         qputenv("QORVA_MODELS_DIR", QORVA_SHIPPED_MODELS_DIR);
     QApplication app(argc, argv);
     const std::string path = argc > 1 ? argv[1] : "/usr/share/backgrounds/Dragonfly_by_Bolly.jpg";
+    const std::string part = argc > 2 ? argv[2] : "";
     const Image photo = load(path, "photo");
     if (photo.w == 0) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -61,23 +208,15 @@ int main(int argc, char** argv)
     }
     const Image big = noisy(mirrored(photo, 6000, 4000, "24 MP"), 15.0, 1);
 
+    if (part == "window") {
+        benchWindow(toPlane(big));
+        return 0;
+    }
     DenoiseEngine engine;
     engine.setImage(toPlane(big));
     const Rect whole{0, 0, 6000, 4000};
     const Rect view{1720, 1280, 1720 + 2560, 1280 + 1440};
 
-    struct Mode
-    {
-        const char* name;
-        int mode, ai;
-    };
-    const Mode modes[] = {{"classic", 1, 0}, {"LowNoise_v2", 0, 0}, {"HardNoise_v2", 0, 1}, {"JpegNoise_v2", 0, 2}};
-    auto optionsOf = [](const Mode& m) {
-        FltOption options;
-        options.currMode = m.mode;
-        options.curAImode = m.ai;
-        return options;
-    };
     std::printf("full run, 6000 x 4000\n");
     for (const Mode& m : modes) {
         const FltOption options = optionsOf(m);
@@ -105,5 +244,7 @@ int main(int argc, char** argv)
         });
         report(m.name, worker, engineAlone(engine, options, view));
     }
+    if (part.empty())
+        benchWindow(engine.source());
     return 0;
 }

@@ -362,7 +362,9 @@ void DeMosaicBayer(PixelPlane& plane, const QByteArray& pattern, ProgressData* p
     int greenParity[2];
     if (!bayerLayout(pattern, rowColour, greenParity))
         return;
-    Bayer(plane, rowColour, greenParity, progress).run();
+    // Each row depends on the eight rows around it.
+    inBands(plane, 64, 64, progress,
+            [&](PixelPlane& part, ProgressData* p) { Bayer(part, rowColour, greenParity, p).run(); });
 }
 
 } // namespace Qorva::Document::FileFormat

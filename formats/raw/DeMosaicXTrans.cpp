@@ -326,7 +326,8 @@ void DeMosaicXTrans(PixelPlane& plane, const QByteArray& pattern, ProgressData* 
         return;
     if (!XTransPattern(pattern).valid())
         return;
-    XTrans(plane, pattern).run(progress);
+    // A margin of whole pattern periods and tiles, far beyond the rows each row depends on.
+    inBands(plane, 192, 192, progress, [&](PixelPlane& part, ProgressData* p) { XTrans(part, pattern).run(p); });
 }
 
 } // namespace Qorva::Document::FileFormat

@@ -4,6 +4,7 @@
 
 #include "storage/functors/ApplyProcessing.h"
 #include "storage/tiles/ChannelTileReader.h"
+#include "storage/core/JobsPool.h"
 #include "storage/core/ProgressData.h"
 #include "storage/ops/Scaling.h"
 
@@ -24,23 +25,41 @@ unsigned allChannels(const PixelPlane& plane)
     return plane.channelMask(0x7FFFFFFEu);
 }
 
-// The per-channel shape: a nested stage, each colour channel an equal share of it.
+// Runs body(first, last) for bands of tile rows [first, last) of a plane of that size on the
+// worker pool; the bands touch disjoint tiles.
+template <class Body>
+void forTileRowBands(const QSize& size, Body body)
+{
+    const unsigned rows = unsigned((size.height() + kTile - 1) / kTile);
+    JobsPool::parallelFor(0, rows, [&](unsigned first, unsigned last) { body(int(first), int(last)); }, 1, 0);
+}
+
+// The per-channel shape: a nested stage, each colour channel an equal share of it, each channel's
+// bands of tile rows in parallel (a functor from make(k) per band).
 template <class MakeFunctor>
 void eachColourChannel(PixelPlane& dst, const PixelPlane& src, ProgressData* progress, MakeFunctor make)
 {
     const std::vector<int> ids = colourChannels(src);
     ProgressStage stage(progress);
+    const int w = dst.size().width(), h = dst.size().height();
     int k = 0;
     for (int id : ids) {
         if (progress)
             progress->setStageWeight(1.0 / double(ids.size()));
-        auto fn = make(k++);
-        ProcessingTarget target;
-        target.channel = dst.channelRW(id);
-        target.region = Region(dst.bounds());
-        ProcessingSource source;
-        source.channel = src.channel(id);
-        applyProcessing2(*fn, target, source, progress);
+        DataChannel* target = dst.channelRW(id);
+        const DataChannel* source = src.channel(id);
+        const int index = k++;
+        forTileRowBands(dst.size(), [&](int first, int last) {
+            if (progress && progress->isCancelled())
+                return;
+            auto fn = make(index);
+            ProcessingTarget t;
+            t.channel = target;
+            t.region = Region(RectT<int>{ 0, first * kTile, w, std::min(h, last * kTile) });
+            ProcessingSource s;
+            s.channel = source;
+            applyProcessing2(*fn, t, s, nullptr);
+        });
         if (progress && progress->isCancelled())
             return;
     }
@@ -55,11 +74,10 @@ PixelPlane newPlaneLike(const PixelPlane& old, int elementType)
 // The walk of the matrix stages: tile by tile, row by row, in place on `channels` (or from
 // `inputs` of another plane into them); kernel(in, out, index) per element.
 template <size_t NIn, size_t NOut, class Kernel>
-void walkTiles(const QSize& size, const std::array<DataChannel*, NIn>& inputs,
-               const std::array<DataChannel*, NOut>& outputs, ProgressData* progress, Kernel kernel)
+void walkTileRows(const QSize& size, const std::array<DataChannel*, NIn>& inputs,
+                  const std::array<DataChannel*, NOut>& outputs, ProgressData* progress, Kernel& kernel,
+                  int firstRow, int lastRow)
 {
-    const RectT<int> rect{0, 0, size.width(), size.height()};
-    ProgressData::pushTileStage(progress, rect);
     std::vector<ChannelTileReader> readers;
     std::vector<ChannelTileWriter> writers;
     for (DataChannel* c : inputs)
@@ -67,14 +85,11 @@ void walkTiles(const QSize& size, const std::array<DataChannel*, NIn>& inputs,
     for (DataChannel* c : outputs)
         writers.emplace_back(c);
     const int tilesX = (size.width() + kTile - 1) / kTile;
-    const int tilesY = (size.height() + kTile - 1) / kTile;
     std::array<const float*, NIn> in{};
     std::array<float*, NOut> out{};
-    bool cancelled = false;
-    for (int ty = 0; ty < tilesY && !cancelled; ++ty) {
+    bool cancelled = progress && progress->isCancelled();
+    for (int ty = firstRow; ty < lastRow && !cancelled; ++ty) {
         for (int tx = 0; tx < tilesX && !cancelled; ++tx) {
-            if (progress)
-                progress->step();
             const int tile[2] = { tx, ty };
             for (size_t i = 0; i < NIn; ++i) {
                 readers[i].moveTo(tile);
@@ -97,6 +112,21 @@ void walkTiles(const QSize& size, const std::array<DataChannel*, NIn>& inputs,
             cancelled = progress && progress->isCancelled();
         }
     }
+    if (progress)
+        progress->add((lastRow - firstRow) * tilesX);
+}
+
+template <size_t NIn, size_t NOut, class Kernel>
+void walkTiles(const QSize& size, const std::array<DataChannel*, NIn>& inputs,
+               const std::array<DataChannel*, NOut>& outputs, ProgressData* progress, Kernel kernel)
+{
+    const RectT<int> rect{0, 0, size.width(), size.height()};
+    ProgressData::pushTileStage(progress, rect);
+    // Bands of tile rows in parallel, each with readers and writers of its own; the progress
+    // advances by the tiles of a band once it is done.
+    forTileRowBands(size, [&](int firstRow, int lastRow) {
+        walkTileRows(size, inputs, outputs, progress, kernel, firstRow, lastRow);
+    });
     if (progress)
         progress->popStage();
 }

@@ -167,7 +167,9 @@ def param_count(net):
 
 # ---------------------------------------------------------------------------------------------
 # Degradations. Each takes a clean batch (N, H, W, 3) float32 in 0..1 and a numpy Generator and
-# returns the degraded batch, quantised to 8 bits as a camera or a decoder would deliver it.
+# returns the degraded batch. Noisy samples are either quantised to 8 bits, as a camera or a decoder
+# would deliver them, or left as floats beyond 0..1, as 16-bit, float and developed RAW images carry
+# their noise.
 
 def _quantise(x):
     return np.round(np.clip(x, 0.0, 1.0) * 255.0) / 255.0
@@ -199,11 +201,13 @@ def _sensor_noise(rng, img, sigma, chroma_ratio, blur_l, blur_c, shot_share):
     return img + scale * noise / np.sqrt(1.0 + chroma_ratio ** 2)
 
 
-def _noise_degrader(sigma_range, draw_sensor_params, log_sigma=False, gaussian_share=0.6):
+def _noise_degrader(sigma_range, draw_sensor_params, log_sigma=False, gaussian_share=0.6, float_share=0.5):
     """Gaussian noise (gaussian_share of the samples) or sensor-like noise of a sigma drawn from the range;
     the sensor noise's chroma ratio, luminance blur, chroma blur and shot share come from
     draw_sensor_params(rng). With log_sigma the sigma is drawn uniformly on a log scale, so that each
-    doubling of the noise gets the same share. Returns the noisy batch and each sample's sigma (8-bit scale)."""
+    doubling of the noise gets the same share. float_share of the samples keep their noise unclipped and
+    unrounded (float images); the others are clipped and rounded to 8 bits. Returns the noisy batch and
+    each sample's sigma (8-bit scale)."""
     def degrade(batch, rng):
         out = np.empty_like(batch)
         levels = np.empty(len(batch), np.float32)
@@ -217,7 +221,7 @@ def _noise_degrader(sigma_range, draw_sensor_params, log_sigma=False, gaussian_s
                 noisy = img + sigma * rng.standard_normal(img.shape).astype(np.float32)
             else:
                 noisy = _sensor_noise(rng, img, sigma, *draw_sensor_params(rng))
-            out[i] = _quantise(noisy)
+            out[i] = noisy if rng.random() < float_share else _quantise(noisy)
         return out, levels
     return degrade
 

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Scores the three models against classic denoisers on the validation photographs.
 
-    OMP_NUM_THREADS=6 /usr/bin/python3 nn/train/evaluate.py [--threads 6] [--no-skimage]
+    OMP_NUM_THREADS=6 /usr/bin/python3 nn/train/evaluate.py [--threads 6] [--no-skimage] [--no-peers] [--running]
 
-Conditions: Gaussian noise of sigma 15, 25 and 50 (8-bit scale, fixed seeds, the noisy image
-rounded and clipped to 8 bits) and JPEG quality 20. Every result is rounded to 8 bits before
-PSNR and SSIM are taken. Each classic denoiser is tuned per condition: the parameter with the best
+Conditions: Gaussian noise of sigma 15, 25 and 50 (8-bit scale, fixed seeds), once with the noisy
+image rounded and clipped to 8 bits and once left unclipped in floats (as 16-bit, float and developed
+RAW images carry it), and JPEG quality 20. Every result is rounded to 8 bits before PSNR and SSIM are
+taken. The peers that take 8-bit images only (OpenCV's) get the unclipped noise clipped and rounded;
+scikit-image's denoiser takes it as it is. --running also scores the checkpoints of the trainings under
+way (checkpoints/running/) beside the committed ones. Each classic denoiser is tuned per condition: the parameter with the best
 mean PSNR over the validation set is kept (an optimistic setting for the peers). Peer scores are
 cached in nn/train/data/peers.json, since they never change.
 """
@@ -24,7 +27,7 @@ from skimage.metrics import structural_similarity
 
 from common import CHECKPOINT_DIR, DATA_DIR, SIZE_MULTIPLE, TRANSPOSE_MEAN, VAL_DIR, NHWCWrapper, net_from_checkpoint
 
-CONDITIONS = ["sigma15", "sigma25", "sigma50", "jpeg20"]
+CONDITIONS = ["sigma15", "sigma25", "sigma50", "sigma15u", "sigma25u", "sigma50u", "jpeg20"]
 NOISE_SEED = 424242
 PEER_CACHE = os.path.join(DATA_DIR, "peers.json")
 
@@ -36,15 +39,27 @@ def load_val():
     return [(os.path.splitext(os.path.basename(f))[0], cv2.imread(f, cv2.IMREAD_COLOR)) for f in files]
 
 
+def sigma_of(cond):
+    return float(cond[5:].rstrip("u"))
+
+
 def degrade(cond, img, index):
+    """uint8 for the clipped conditions, float32 on the 8-bit scale (beyond 0..255) for the unclipped ones
+    (the same noise as the clipped condition of the same sigma)."""
     if cond.startswith("sigma"):
-        sigma = float(cond[5:])
+        sigma = sigma_of(cond)
         rng = np.random.default_rng(NOISE_SEED + 1000 * int(sigma) + index)
         noisy = img.astype(np.float64) + sigma * rng.standard_normal(img.shape)
+        if cond.endswith("u"):
+            return noisy.astype(np.float32)
         return np.clip(np.round(noisy), 0, 255).astype(np.uint8)
     q = int(cond[4:])
     ok, enc = cv2.imencode(".jpg", img, [cv2.IMWRITE_JPEG_QUALITY, q])
     return cv2.imdecode(enc, cv2.IMREAD_COLOR)
+
+
+def as_u8(img):
+    return img if img.dtype == np.uint8 else np.clip(np.round(img), 0, 255).astype(np.uint8)
 
 
 def psnr(a, b):
@@ -58,20 +73,20 @@ def ssim(a, b):
 
 def peer_methods(cond):
     """Parameter grids per classic method for one condition: name -> list of (label, function)."""
-    s = float(cond[5:]) if cond.startswith("sigma") else 5.0
+    s = sigma_of(cond) if cond.startswith("sigma") else 5.0
     out = {}
     out["cv2.fastNlMeansDenoisingColored"] = [
-        (f"h={h:.1f}", (lambda h: lambda u8: cv2.fastNlMeansDenoisingColored(u8, None, h, h, 7, 21))(h))
+        (f"h={h:.1f}", (lambda h: lambda im: cv2.fastNlMeansDenoisingColored(as_u8(im), None, h, h, 7, 21))(h))
         for h in [f * s for f in (0.4, 0.55, 0.7, 0.85, 1.0, 1.2)]]
     out["cv2.bilateralFilter"] = [
-        (f"sc={sc:.0f},ss={ss}", (lambda sc, ss: lambda u8: cv2.bilateralFilter(u8, -1, sc, ss))(sc, ss))
+        (f"sc={sc:.0f},ss={ss}", (lambda sc, ss: lambda im: cv2.bilateralFilter(as_u8(im), -1, sc, ss))(sc, ss))
         for sc in [f * s for f in (1.0, 1.5, 2.0, 3.0)] for ss in (1.5, 3.0)]
 
     def nlm(k):
         from skimage.restoration import denoise_nl_means
 
-        def run(u8):
-            f = u8.astype(np.float64) / 255.0
+        def run(im):
+            f = im.astype(np.float64) / 255.0
             r = denoise_nl_means(f, h=k * s / 255.0, sigma=s / 255.0, fast_mode=True, patch_size=5,
                                  patch_distance=6, channel_axis=-1)
             return np.clip(np.round(r * 255.0), 0, 255).astype(np.uint8)
@@ -108,9 +123,10 @@ def evaluate_peers(val, noisy, use_skimage):
     return cache
 
 
-def run_model(net, u8, transpose_mean=False):
-    """The model on a whole photograph, as the shipped graph computes it (NHWC, padded to the size multiple)."""
-    x = torch.from_numpy(u8.astype(np.float32) / 255.0).permute(2, 0, 1)[None]
+def run_model(net, img, transpose_mean=False):
+    """The model on a whole photograph (uint8, or float on the 8-bit scale), as the shipped graph computes it
+    (NHWC, padded to the size multiple)."""
+    x = torch.from_numpy(img.astype(np.float32) / 255.0).permute(2, 0, 1)[None]
     h, w = x.shape[2:]
     ph, pw = (-h) % SIZE_MULTIPLE, (-w) % SIZE_MULTIPLE
     if ph or pw:
@@ -124,6 +140,9 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--threads", type=int, default=6)
     ap.add_argument("--no-skimage", action="store_true", help="skip the slow scikit-image peer")
+    ap.add_argument("--no-peers", action="store_true", help="score the models only")
+    ap.add_argument("--running", action="store_true", help="score the checkpoints of the trainings under way too")
+    ap.add_argument("--models", default="low,hard,jpeg", help="the models to score")
     args = ap.parse_args()
     torch.set_num_threads(args.threads)
     cv2.setNumThreads(args.threads)
@@ -136,15 +155,21 @@ def main():
     rows = {c: [] for c in CONDITIONS}
     for c in CONDITIONS:
         rows[c].append(("input (noisy / decoded JPEG)", "",
-                        np.mean([psnr(n, img) for n, (_, img) in zip(noisy[c], val)]),
-                        np.mean([ssim(n, img) for n, (_, img) in zip(noisy[c], val)]), None))
-    peers = evaluate_peers(val, noisy, not args.no_skimage)
-    for c in CONDITIONS:
-        for method, r in peers[c].items():
-            rows[c].append((method, r["param"], r["psnr"], r["ssim"], mp / r["seconds"]))
+                        np.mean([psnr(as_u8(n), img) for n, (_, img) in zip(noisy[c], val)]),
+                        np.mean([ssim(as_u8(n), img) for n, (_, img) in zip(noisy[c], val)]), None))
+    if not args.no_peers:
+        peers = evaluate_peers(val, noisy, not args.no_skimage)
+        for c in CONDITIONS:
+            for method, r in peers[c].items():
+                rows[c].append((method, r["param"], r["psnr"], r["ssim"], mp / r["seconds"]))
 
-    for model, stem in (("low", "LowNoise_v2"), ("hard", "HardNoise_v2"), ("jpeg", "JpegNoise_v2")):
-        path = os.path.join(CHECKPOINT_DIR, f"{model}.pt")
+    stems = {"low": "LowNoise_v2", "hard": "HardNoise_v2", "jpeg": "JpegNoise_v2"}
+    runs = []
+    for model in args.models.split(","):
+        runs.append((model, stems[model], os.path.join(CHECKPOINT_DIR, f"{model}.pt")))
+        if args.running:
+            runs.append((model, stems[model] + " running", os.path.join(CHECKPOINT_DIR, "running", f"{model}.pt")))
+    for model, stem, path in runs:
         if not os.path.exists(path):
             continue
         st = torch.load(path, map_location="cpu")

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Exports trained models to ONNX, checks them, and writes the enciphered model files.
 
-    /usr/bin/python3 nn/train/export.py [--model low|hard|jpeg ...] [--out nn/models]
+    /usr/bin/python3 nn/train/export.py [--model low|hard|jpeg ...] [--out nn/models] [--running]
 
 For each model: loads nn/train/checkpoints/<model>.pt, exports the NHWC graph with free height and
 width, runs onnx.checker, compares an independent NumPy evaluation of the graph with torch at two
@@ -67,8 +67,9 @@ def looks_plain(data):
     return sum(1 for b in head if 0x20 <= b <= 0x7E) > 512
 
 
-def load_net(model):
-    st = torch.load(os.path.join(CHECKPOINT_DIR, f"{model}.pt"), map_location="cpu")
+def load_net(model, running=False):
+    path = os.path.join(CHECKPOINT_DIR, "running", f"{model}.pt") if running else os.path.join(CHECKPOINT_DIR, f"{model}.pt")
+    st = torch.load(path, map_location="cpu")
     net = net_from_checkpoint(st)
     net.eval()
     return net, st["step"], st.get("seconds", 0.0)
@@ -112,11 +113,13 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--model", action="append", choices=sorted(MODEL_NAMES))
     ap.add_argument("--out", default=MODELS_DIR)
+    ap.add_argument("--running", action="store_true",
+                    help="export the checkpoints of the trainings under way (candidates: use with --out)")
     args = ap.parse_args()
     key, iv = read_key()
     os.makedirs(args.out, exist_ok=True)
     for model in args.model or ["low", "hard", "jpeg"]:
-        net, step, seconds = load_net(model)
+        net, step, seconds = load_net(model, args.running)
         wrapper = NHWCWrapper(net, TRANSPOSE_MEAN[model]).eval()
         plain = export_bytes(wrapper)
         worst = verify_graph(plain, wrapper)

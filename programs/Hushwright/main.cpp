@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     Qorva::GUI::installMessageBoxHook();
     Qorva::CrashHandler::registerWithCrashReporter();
     Qorva::CrashReporter reporter;
+    Qorva::initWorkspaceResources();
     QorvaApplication app(argc, argv);
     Qorva::startProgramServices();
     ProgramFiles files;

@@ -97,7 +97,7 @@ QByteArray readFile(const QString& path)
 TEST(Registry, ProductRowsInOrder)
 {
     FileFormatManager m;
-    EXPECT_EQ(order(m), (QStringList{"png", "bmp", "jpg", "tif", "webp", "tga"})) << "the RAW row fills as it lands";
+    EXPECT_EQ(order(m), (QStringList{"png", "bmp", "jpg", "tif", "webp", "tga", "raw"}));
     EXPECT_EQ(order(*productRegistry().manager), (QStringList{"png", "bmp", "jpg", "tif", "webp", "tga", "raw"}));
 }
 

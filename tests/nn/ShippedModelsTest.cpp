@@ -22,7 +22,9 @@ using Qorva::DataStorage::PixelPlane;
 
 namespace {
 
-enum class Degradation { Noise, Jpeg };
+// Noise rounded and clipped to 8 bits, noise left unclipped in floats (16-bit, float and developed RAW
+// images), or JPEG.
+enum class Degradation { Noise, UnclippedNoise, Jpeg };
 
 struct ShippedModel
 {
@@ -35,7 +37,10 @@ struct ShippedModel
 void PrintTo(const ShippedModel& row, std::ostream* out)
 {
     *out << NN::modelFileName(row.model, static_cast<int>(NN::RunMode::CPU))
-         << (row.degradation == Degradation::Noise ? ", noise sigma " : ", JPEG quality ") << row.strength;
+         << (row.degradation == Degradation::Noise            ? ", noise sigma "
+             : row.degradation == Degradation::UnclippedNoise ? ", unclipped noise sigma "
+                                                              : ", JPEG quality ")
+         << row.strength;
 }
 
 // An RGB image as interleaved blue, green, red floats of 0..1.
@@ -53,14 +58,16 @@ std::vector<float> bgrPixels(const QImage& image)
     return pixels;
 }
 
-// Gaussian noise of the given 8-bit sigma, rounded and clipped to 8 bits as a camera file would be.
-std::vector<float> withNoise(const std::vector<float>& clean, int sigma)
+// Gaussian noise of the given 8-bit sigma, rounded and clipped to 8 bits as a camera file would be, or
+// left as it falls, beyond 0..1 too.
+std::vector<float> withNoise(const std::vector<float>& clean, int sigma, bool clipped = true)
 {
     std::mt19937 random(20261217u);
     std::normal_distribution<double> normal(0.0, sigma);
     std::vector<float> noisy(clean.size());
     std::transform(clean.begin(), clean.end(), noisy.begin(), [&](float value) {
-        return static_cast<float>(std::clamp(std::round(value * 255.0 + normal(random)), 0.0, 255.0) / 255.0);
+        const double v = value * 255.0 + normal(random);
+        return static_cast<float>((clipped ? std::clamp(std::round(v), 0.0, 255.0) : v) / 255.0);
     });
     return noisy;
 }
@@ -105,9 +112,13 @@ TEST_P(ShippedModels, BeatTheDegradedInputByTheirFloor)
     ASSERT_FALSE(photo.isNull());
     const int width = photo.width(), height = photo.height();
     const std::vector<float> clean = bgrPixels(photo);
-    const std::vector<float> degraded =
-        row.degradation == Degradation::Noise ? withNoise(clean, row.strength) : throughJpeg(photo, row.strength);
+    const std::vector<float> degraded = row.degradation == Degradation::Jpeg
+                                            ? throughJpeg(photo, row.strength)
+                                            : withNoise(clean, row.strength, row.degradation == Degradation::Noise);
     ASSERT_EQ(degraded.size(), clean.size());
+    if (row.degradation == Degradation::UnclippedNoise) { // the values beyond 0..1 are there to be met
+        ASSERT_LT(*std::min_element(degraded.begin(), degraded.end()), 0.0f);
+    }
 
     PixelPlane source(NoiseCacheAI::pixelFormat(), QSize(width, height), {});
     source.setData({0, 0, width, height}, degraded.data(), static_cast<unsigned>(width * 12), NoiseCacheAI::pixelFormat());
@@ -123,19 +134,26 @@ TEST_P(ShippedModels, BeatTheDegradedInputByTheirFloor)
     EXPECT_GE(*lowest, 0.0f);
     EXPECT_LE(*highest, 1.0f);
 
-    const double before = psnr(degraded, clean), after = psnr(denoised, clean);
+    // The input is scored as the 8-bit file it would make (unclipped noise only scores worse unclipped).
+    std::vector<float> input(degraded);
+    for (float& v : input)
+        v = static_cast<float>(std::clamp(std::round(v * 255.0), 0.0, 255.0) / 255.0);
+    const double before = psnr(input, clean), after = psnr(denoised, clean);
     std::printf("%s: input %.2f dB, output %.2f dB, gain %.2f dB\n",
                 std::string(NN::modelFileName(row.model, static_cast<int>(NN::RunMode::CPU))).c_str(), before, after, after - before);
     EXPECT_GE(after - before, row.minGain) << "input " << before << " dB, output " << after << " dB";
 }
 
-// The floors are about half of what the models gained when they were set (6.0, 9.6 and 1.0 dB).
+// The floors are about half of what the models gained when they were set (6.0, 9.6 and 1.0 dB; HardNoise
+// on unclipped noise 10.8 dB).
 INSTANTIATE_TEST_SUITE_P(Photo, ShippedModels,
                          ::testing::Values(ShippedModel{NN::LowNoiseModel, Degradation::Noise, 15, 3.0},
                                            ShippedModel{NN::HardNoiseModel, Degradation::Noise, 35, 4.5},
+                                           ShippedModel{NN::HardNoiseModel, Degradation::UnclippedNoise, 35, 5.0},
                                            ShippedModel{NN::JpegNoiseModel, Degradation::Jpeg, 20, 0.5}),
                          [](const ::testing::TestParamInfo<ShippedModel>& info) {
-                             return std::string(NN::modelFileName(info.param.model, static_cast<int>(NN::RunMode::CPU)));
+                             return std::string(NN::modelFileName(info.param.model, static_cast<int>(NN::RunMode::CPU))) +
+                                    (info.param.degradation == Degradation::UnclippedNoise ? "_unclipped" : "");
                          });
 
 } // namespace

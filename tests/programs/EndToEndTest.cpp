@@ -1,8 +1,9 @@
 // One denoise run as a user sees it, on the main window with the program's real file formats: open
 // a noisy photograph, run the classic filter or an AI model, save, open the saved file again and
 // compare it with the clean photograph; and a save into a folder that cannot be written.
-// The photograph: tests/data/nn/photo-crop.png (a crop of astronaut.png of Debian's python3-skimage,
-// public domain), with fixed-seed noise added here.
+// The photographs: tests/data/nn/photo-crop.png (a crop of astronaut.png of Debian's python3-skimage,
+// public domain) and, where a run must last long enough to be cancelled or to be seen, astronaut.png
+// itself (512 x 512), with fixed-seed noise added here.
 #include "DenoiseBatchThread.h"
 #include "ProgramFiles.h"
 
@@ -10,12 +11,17 @@
 #include "workspace/PluginUI.h"
 #include "workspace/ProgramStart.h"
 
+#include "../workspace/WindowTestSupport.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QSettings>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -50,14 +56,30 @@ double psnr(const QImage& a, const QImage& b)
     return 10.0 * std::log10(255.0 * 255.0 / std::max(mse, 1e-9));
 }
 
-// Answers every modal box with OK, keeping the last title and texts.
-struct OkAnswerer : QObject
+// PSNR of an area of a plane against the clean photograph.
+double psnr(const DataStorage::PixelPlane& plane, const QImage& clean, const IRect& area)
+{
+    double sum = 0;
+    for (int y = area.y1; y < area.y2; ++y)
+        for (int x = area.x1; x < area.x2; ++x) {
+            const QColor p = WindowTest::planeAt(plane, x, y);
+            const QRgb q = clean.pixel(x, y);
+            for (int d : {p.red() - qRed(q), p.green() - qGreen(q), p.blue() - qBlue(q)})
+                sum += double(d) * d;
+        }
+    const double mse = sum / (3.0 * area.width() * area.height());
+    return 10.0 * std::log10(255.0 * 255.0 / std::max(mse, 1e-9));
+}
+
+// Answers the next modal box by clicking the button with that text, keeping the title and texts.
+struct Answerer : QObject
 {
     QString asked;
+    int answered = 0;
     QTimer timer;
-    OkAnswerer()
+    explicit Answerer(const QString& button)
     {
-        connect(&timer, &QTimer::timeout, this, [this] {
+        connect(&timer, &QTimer::timeout, this, [this, button] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
@@ -65,7 +87,9 @@ struct OkAnswerer : QObject
             for (const QLabel* l : modal->findChildren<QLabel*>())
                 asked += QLatin1Char('|') + l->text();
             for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
-                if (b->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
+                if (b->text().remove(QLatin1Char('&')) == button) {
+                    ++answered;
+                    timer.stop();
                     b->click();
                     return;
                 }
@@ -73,6 +97,7 @@ struct OkAnswerer : QObject
         timer.start(0);
     }
 };
+
 
 // The engine (-1 classic, 0 to 2 the AI models) and the format of the noisy photograph.
 struct Case
@@ -86,6 +111,10 @@ class PhotoWindow : public ::testing::Test
 {
 protected:
     virtual const char* format() const { return "png"; }
+    virtual QImage photo() const
+    {
+        return QImage(QStringLiteral(QORVA_TEST_DATA_DIR "/nn/photo-crop.png")).convertToFormat(QImage::Format_RGB32);
+    }
 
     void SetUp() override
     {
@@ -93,7 +122,7 @@ protected:
         qputenv("QORVA_MODELS_DIR", QORVA_SHIPPED_MODELS_DIR);
         startProgramServices();
         setFileServices(&files);
-        clean = QImage(QStringLiteral(QORVA_TEST_DATA_DIR "/nn/photo-crop.png")).convertToFormat(QImage::Format_RGB32);
+        clean = photo();
         ASSERT_FALSE(clean.isNull());
         noisy = clean;
         std::mt19937 seed(21);
@@ -117,6 +146,15 @@ protected:
         setFileServices(nullptr);
     }
 
+    // Opens the noisy photograph and runs the classic filter over it.
+    void openAndRunClassic()
+    {
+        open(noisyPath);
+        window->denoisePanel->setAIMode(false);
+        window->runFilter();
+        ASSERT_TRUE(window->resultReady);
+    }
+
     void open(const QString& path)
     {
         window->openImage(path);
@@ -137,7 +175,7 @@ protected:
     const char* format() const override { return GetParam().format; }
 };
 
-TEST_P(EndToEnd, OpenRunSaveReopen)
+TEST_P(EndToEnd, OpenPreviewRunSaveReopen)
 {
     open(noisyPath);
     ASSERT_TRUE(window->hasImage());
@@ -148,8 +186,27 @@ TEST_P(EndToEnd, OpenRunSaveReopen)
         p.curAImode = engine;
         window->denoisePanel->setParams(p);
     }
+
+    // The preview box on the before tab shows the filtered area, better than the noisy one.
+    WindowTest::settlePreview(*window);
+    ASSERT_TRUE(window->previewThread->ok);
+    const IRect box = window->previewThread->doneRect;
+    EXPECT_EQ(window->previewRectTool.Rect(), box);
+    EXPECT_EQ(window->previewThread->options.currMode, engine >= 0 ? 0 : 1);
+    const IRect inner{box.x1 + 3, box.y1 + 3, box.x2 - 3, box.y2 - 3}; // inside the box's outline
+    const auto preview = WindowTest::compareShown(*window, 1, window->previewThread->shownResult, inner, 5);
+    EXPECT_GT(preview.same, 100);
+    EXPECT_EQ(preview.differ, 0);
+    EXPECT_GT(psnr(window->previewThread->shownResult, clean, box), psnr(window->engine.source(), clean, box) + 1.0);
+
     window->runFilter();
     ASSERT_TRUE(window->resultReady);
+    // The after tab shows the result.
+    EXPECT_EQ(window->mainView->GetSplitTabbedIndex(), 0);
+    const auto after = WindowTest::compareShown(*window, 0, window->engine.workingResult,
+                                                window->engine.workingResult.bounds(), 5);
+    EXPECT_GT(after.same, 300);
+    EXPECT_EQ(after.differ, 0);
 
     files.target = dir.filePath(QStringLiteral("denoised.png"));
     ASSERT_TRUE(window->saveImageAndWait());
@@ -157,9 +214,9 @@ TEST_P(EndToEnd, OpenRunSaveReopen)
 
     const QImage saved = QImage(files.target).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(saved.size(), clean.size());
-    const double before = psnr(noisy, clean), after = psnr(saved, clean);
-    std::printf("engine %d, %s: noisy %.2f dB, denoised %.2f dB\n", engine, GetParam().format, before, after);
-    EXPECT_GT(after, before + 1.0);
+    const double before = psnr(noisy, clean), gained = psnr(saved, clean);
+    std::printf("engine %d, %s: noisy %.2f dB, denoised %.2f dB\n", engine, GetParam().format, before, gained);
+    EXPECT_GT(gained, before + 1.0);
 
     // The saved file opens again in the window without a question: the result was saved.
     open(files.target);
@@ -180,16 +237,124 @@ using FailedSave = PhotoWindow;
 
 TEST_F(FailedSave, UnwritableFolderKeepsTheResultUnsaved)
 {
-    open(noisyPath);
-    window->denoisePanel->setAIMode(false);
-    window->runFilter();
-    ASSERT_TRUE(window->resultReady);
+    openAndRunClassic();
     files.target = QStringLiteral("/proc/no-such-folder/denoised.png");
-    OkAnswerer ok;
+    Answerer ok(QStringLiteral("OK"));
     EXPECT_FALSE(window->saveImageAndWait());
     EXPECT_TRUE(ok.asked.startsWith(QStringLiteral("Save Error"))) << ok.asked.toStdString();
     EXPECT_FALSE(window->resultSaved);
     EXPECT_TRUE(window->resultReady) << "the unsaved result stays";
+
+    // Opening another photograph asks again; Cancel keeps the result.
+    const QString other = dir.filePath(QStringLiteral("other.png"));
+    ASSERT_TRUE(clean.save(other));
+    {
+        Answerer cancel(QStringLiteral("Cancel"));
+        window->openImage(other);
+        EXPECT_EQ(cancel.answered, 1);
+    }
+    EXPECT_EQ(window->fileName, QStringLiteral("noisy.png"));
+    EXPECT_TRUE(window->resultReady);
+}
+
+// The whole photograph of the package, repeated.
+class LargePhotoWindow : public PhotoWindow
+{
+protected:
+    // Mirrored to 1536 x 1024, so that a model runs over several tiles and a run can be stopped
+    // between them.
+    QImage photo() const override
+    {
+        const QImage tile = QImage(QStringLiteral(QORVA_LARGE_PHOTO)).convertToFormat(QImage::Format_RGB32);
+        QImage out(tile.width() * 3, tile.height() * 2, QImage::Format_RGB32);
+        QPainter p(&out);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                p.drawImage(x * tile.width(), y * tile.height(), tile.mirrored(x % 2 == 1, y % 2 == 1));
+        return out;
+    }
+};
+
+// A run cancelled halfway: the previous result stays on screen and the next Run filters.
+using CancelledRun = LargePhotoWindow;
+
+TEST_F(CancelledRun, KeepsThePreviousResultAndTheNextRunFilters)
+{
+    openAndRunClassic();
+    const DataStorage::PixelPlane first = window->engine.workingResult;
+    FltOption ai;
+    ai.curAImode = 1;
+    window->denoisePanel->setAIMode(true);
+    window->denoisePanel->setParams(ai);
+    int progressAtCancel = -1;
+    {
+        Answerer yes(QStringLiteral("Yes"));
+        QTimer midway;
+        QObject::connect(&midway, &QTimer::timeout, [&] {
+            const int value = window->calcThread->progress.displayValue();
+            if (progressAtCancel < 0 && window->calcThread->isRunning() && value > 50) {
+                progressAtCancel = value;
+                window->exitCancel(); // the progress bar's Cancel
+            }
+        });
+        midway.start(1);
+        window->runFilter();
+        EXPECT_TRUE(yes.asked.contains(QStringLiteral("Interrupt image processing?"))) << yes.asked.toStdString();
+    }
+    EXPECT_GT(progressAtCancel, 50);
+    EXPECT_LT(progressAtCancel, 1000) << "cancelled midway";
+    EXPECT_EQ(window->mainView->GetSplitTabbedIndex(), 1) << "a cancelled run shows the before tab";
+    EXPECT_TRUE(window->resultReady);
+
+    QSignalSpy started(window->calcThread, &QThread::started);
+    window->setAfter();
+    EXPECT_EQ(started.count(), 0) << "a result is there: the tab switch does not run";
+    const auto kept = WindowTest::compareShown(*window, 0, first, first.bounds(), 7);
+    EXPECT_GT(kept.same, 100);
+    EXPECT_EQ(kept.differ, 0) << "the previous result stays on screen";
+    window->runFilter();
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_TRUE(window->calcThread->ok);
+    const auto after = WindowTest::compareShown(*window, 0, window->engine.workingResult,
+                                                window->engine.workingResult.bounds(), 7);
+    EXPECT_EQ(after.differ, 0);
+    EXPECT_GT(WindowTest::compareShown(*window, 0, first, first.bounds(), 7).differ, after.same / 2)
+        << "the AI model's result replaced the classic one";
+}
+
+// Pictures of the window for a person to look at: empty, the before tab with the preview box, a
+// run with its progress bar, the after tab and the side-by-side view.
+using Gallery = LargePhotoWindow;
+
+TEST_F(Gallery, WindowStates)
+{
+    QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery"));
+    const auto shot = [this](const char* name) {
+        EXPECT_TRUE(window->grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery/%1.png").arg(QLatin1String(name))));
+    };
+    window->resize(1200, 800);
+    QCoreApplication::processEvents();
+    shot("window_empty");
+    open(noisyPath);
+    window->denoisePanel->setAIMode(false);
+    WindowTest::settlePreview(*window);
+    shot("window_tabbed_before");
+    bool grabbed = false;
+    QTimer grabber;
+    QObject::connect(&grabber, &QTimer::timeout, [&] {
+        if (!grabbed && window->calcThread->isRunning() && window->calcThread->progress.displayValue() > 100) {
+            grabbed = true;
+            shot("window_run_progress");
+        }
+    });
+    grabber.start(2);
+    window->runFilter();
+    grabber.stop();
+    EXPECT_TRUE(grabbed);
+    shot("window_tabbed_after");
+    window->mainView->SetSplitMode(3, 0);
+    QCoreApplication::processEvents();
+    shot("window_side_by_side");
 }
 
 } // namespace

@@ -5,9 +5,14 @@
 #include "view/ImageWindow.h"
 #include "view/ImageWindowLayout.h"
 #include "view/MultiViewport.h"
+#include "view/Navigator.h"
+#include "gui/SplitViewWindow.h"
+#include "gui/StyleFactory.h"
 
 #include <QDir>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTimerEvent>
 
@@ -306,6 +311,159 @@ TEST_F(Window, PixelsFollowTheMappingAtEveryZoomAndSplitMode)
         QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR));
         w.grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/image-window-mode%1.png").arg(mode));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The image point each viewport shows at the centre of the total split area, in the master image's
+// coordinates: in split-line mode both halves show one continuous image, so the two agree.
+DPoint centreSeenBy(ImageWindow& w, int index)
+{
+    FastViewport* v = w.GetViewport(index);
+    const DRect r = w.GetMultiViewport()->GetViewportRect(index);
+    const DPoint q = v->ViewportToImage(DPoint{(r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2});
+    const Qorva::ISize a0 = w.GetViewport(0)->GetImageSize(), a = v->GetImageSize();
+    return {q.x * a0.width / a.width, q.y * a0.height / a.height};
+}
+
+TEST_F(Window, SplitLineHalvesLineUpWhenEnteredFromTheTabs)
+{
+    struct Case
+    {
+        QSize before;
+        int tab;
+        bool swapped;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{600, 500}, 1, false, "same size, from Before"},
+        {{600, 500}, 0, false, "same size, from After"},
+        {{300, 250}, 1, false, "half-size Before image"},
+        {{300, 250}, 1, true, "half-size Before image, sides swapped"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        ImageWindow& w = openWindow(420, 300);
+        pyramids.push_back(pyramidOf(0x1c, {600, 500}, [](int x, int y) {
+            const QColor c = patternAt(x, y);
+            return std::vector<std::uint8_t>{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+        }));
+        w.GetMasterViewport()->Connect(pyramids.back().get());
+        w.SetImageZoom(2.0);
+        w.SetSplitMode(1, 0);
+        pyramids.push_back(solidRGB(k.before, 10, 20, 30));
+        w.GetSlaveViewport()->Connect(pyramids.back().get());
+        w.SetSplitSwapped(k.swapped);
+        w.SetSplitTabbedIndex(k.tab, true);
+        w.SetImagePivot(DPoint{230, 170});
+        w.SetSplitMode(2, 0);
+        layout().Relayout();
+        // Each view's offset is a whole number of its own pixels: half a pixel of rounding per view.
+        const DPoint shared = w.GetImagePivot();
+        const double pixel = 1.0 / w.GetViewport(0)->GetZoom();
+        const DPoint seen[2] = {centreSeenBy(w, 0), centreSeenBy(w, 1)};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(seen[i].x, shared.x, pixel / 2) << "viewport " << i;
+            EXPECT_NEAR(seen[i].y, shared.y, pixel / 2) << "viewport " << i;
+        }
+        EXPECT_NEAR(seen[0].x, seen[1].x, pixel);
+        EXPECT_NEAR(seen[0].y, seen[1].y, pixel);
+        window.reset();
+        pyramids.clear();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Window, TheBackgroundFollowsTheStyle)
+{
+    struct Case
+    {
+        const char* style; // null: the platform's own
+        QColor background;
+    };
+    const QString before = QApplication::style()->objectName();
+    for (const Case& k : {Case{"ModernDarkShadow", QColor(0x3f, 0x3f, 0x3f)}, Case{nullptr, QColor(0x88, 0x88, 0x88)}}) {
+        SCOPED_TRACE(k.style ? k.style : "platform");
+        QApplication::setStyle(k.style ? Qorva::Style::createStyle(QString::fromLatin1(k.style))
+                                       : QStyleFactory::create(before));
+        ImageWindow& w = openWindow(300, 200, {40, 40});
+        EXPECT_EQ(w.GetMasterViewport()->GetBackgroundColor(), k.background);
+        w.GetGPUWidget()->RenderGPU();
+        const QImage frame = w.GetGPUWidget()->Context()->device->BackBuffer().copy();
+        EXPECT_EQ(frame.pixelColor(3, 3), k.background);
+        window.reset();
+        pyramids.clear();
+    }
+}
+
+TEST_F(Window, TheProgressWidgetFloatsOverTheViewAndFollowsTheWindow)
+{
+    ImageWindow& w = openWindow(400, 300, {100, 100});
+    QWidget progress;
+    w.SetProgressWidget(&progress, 250);
+    EXPECT_EQ(w.GetProgressWidget(), &progress);
+    EXPECT_TRUE(progress.isHidden()) << "shown only after the delay";
+    EXPECT_TRUE(progress.windowFlags() & Qt::Tool);
+    EXPECT_TRUE(progress.windowFlags() & Qt::FramelessWindowHint);
+    QMetaObject::invokeMethod(&w, "ShowProgressWidget"); // the delay's handler
+    ASSERT_TRUE(progress.isVisible());
+    const QWidget* gpu = w.GetGPUWidget();
+    EXPECT_EQ(progress.geometry(), QRect(gpu->mapToGlobal(QPoint(0, 0)), QSize(gpu->width(), 24)))
+        << "24 pixels high even with a smaller size hint";
+    // Hidden with the window and back with it.
+    w.hide();
+    EXPECT_FALSE(progress.isVisible());
+    w.show();
+    EXPECT_TRUE(progress.isVisible());
+    w.SetProgressWidget(nullptr, 0);
+    EXPECT_EQ(w.GetProgressWidget(), nullptr);
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_FALSE(progress.property("ReshowProgress").isValid());
+}
+
+TEST_F(Window, TheSplitPanelDrivesTheWindowThroughItsInterface)
+{
+    ImageWindow& w = openWindow(400, 300, {100, 100});
+    Qorva::GUI::SplitViewWindow* panelView = w.GetSplitViewWindow();
+    ASSERT_NE(panelView, nullptr);
+    EXPECT_EQ(panelView->splitWindowWidget(), &w);
+    QSignalSpy modes(&w, SIGNAL(SplitModeChanged(int)));
+    QSignalSpy directions(&w, SIGNAL(SplitDirectionChanged(int)));
+    panelView->SetSplitMode(3, 1);
+    EXPECT_EQ(w.GetSplitMode(), 3);
+    EXPECT_EQ(panelView->GetSplitDirection(), 1);
+    panelView->SetSplitMode(3, 0);
+    EXPECT_EQ(modes.count(), 1);
+    EXPECT_EQ(directions.count(), 1);
+    panelView->SetSplitSwapped(true);
+    EXPECT_TRUE(w.GetSplitSwapped());
+    panelView->SetBackgroundColor(QColor(10, 20, 30));
+    EXPECT_EQ(panelView->GetMasterViewport()->GetBackgroundColor(), QColor(10, 20, 30));
+    EXPECT_EQ(w.GetSlaveViewport()->GetBackgroundColor(), QColor(10, 20, 30));
+}
+
+TEST_F(Window, ToolsHoldTheNavigatorOnlyWhileItIsShown)
+{
+    ImageWindow& w = openWindow(400, 300, {100, 100});
+    CursorTool tool(1);
+    w.SetTool(&tool);
+    Qorva::DataView::Navigator navigator;
+    w.SetNavigator(&navigator);
+    EXPECT_EQ(tool.GetNavigator(), nullptr) << "a hidden navigator is not handed out";
+    navigator.show();
+    EXPECT_EQ(tool.GetNavigator(), &navigator);
+    navigator.hide();
+    EXPECT_EQ(tool.GetNavigator(), nullptr);
+    navigator.show();
+    w.SetNavigator(nullptr);
+    EXPECT_EQ(tool.GetNavigator(), nullptr);
+    EXPECT_EQ(navigator.GetMultiViewport(), nullptr);
+    w.SetTool(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The preview rectangle: moved by dragging or by a double click beside it, kept inside the image,
 // announced once per interactive move in its inclusive QRect form.
 #include "ToolTestSupport.h"
+#include "view/GPUWidget.h"
+#include "view/ImageWindowLayout.h"
+#include "view/Navigator.h"
 #include "view/PreviewRectTool.h"
 
 #include <QSignalSpy>
@@ -136,6 +139,76 @@ TEST_F(PreviewRect, ThePreviewShowsInsideTheRectangleAndTheSourceOutside)
     const QImage held = window->GetGPUWidget()->Context()->device->BackBuffer().copy();
     EXPECT_EQ(held.pixelColor(inside.x, inside.y), QColor(1, 2, 3));
     tool.SetImage(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The preview plane inside the rectangle and the source beside it, read from the frame through
+// viewport 0's own place on the GPU widget.
+void expectPreviewInside(ImageWindow& w, const PreviewRectTool& tool, const QColor& preview, const QColor& source)
+{
+    w.GetGPUWidget()->RenderGPU();
+    const QImage frame = w.GetGPUWidget()->Context()->device->BackBuffer().copy();
+    const Qorva::GPU::FastViewport* v = w.GetMasterViewport();
+    const auto pixel = [&](double x, double y) {
+        const DPoint p = v->ImageToViewport(DPoint{x, y});
+        return frame.pixelColor(v->GetViewportRect().x1 + int(p.x), v->GetViewportRect().y1 + int(p.y));
+    };
+    const Qorva::IRect r = tool.Rect();
+    EXPECT_EQ(pixel(r.x1 + 10.5, r.y1 + 10.5), preview);
+    EXPECT_EQ(pixel(r.x1 - 10.5, r.y1 + 10.5), source);
+}
+
+TEST_F(PreviewRect, ThePreviewFollowsViewportZeroInSplitLineModeOnEitherSide)
+{
+    window->SetImageZoom(1.0);
+    const auto result = solidRGB({100, 60}, 20, 220, 40);
+    const Qorva::DataStorage::PixelPlane plane(*result);
+    window->SetSplitMode(2, 0);
+    window->GetSlaveViewport()->Connect(pyramid.get());
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "swapped" : "plain");
+        window->SetSplitSwapped(swapped);
+        window->GetLayout()->Relayout();
+        // A rectangle in the middle of viewport 0's half.
+        const Qorva::GPU::FastViewport* v = window->GetMasterViewport();
+        const DPoint centre = v->ViewportToImage(DPoint{v->GetViewportWidth() / 2.0, v->GetViewportHeight() / 2.0});
+        const int x = int(centre.x) - 20, y = int(centre.y) - 30;
+        tool.SetPreviewRect({x, y, x + 100, y + 60}, false);
+        tool.SetImage(&plane);
+        tool.SetPreviewVisible(false, false);
+        tool.SetPreviewVisible(true, false);
+        expectPreviewInside(*window, tool, QColor(20, 220, 40), QColor(1, 2, 3));
+    }
+    tool.SetImage(nullptr);
+}
+
+TEST_F(PreviewRect, TheNavigatorShowsTheOutlineOverTheSameImageArea)
+{
+    auto small = solidRGB({250, 200}, 9, 9, 9); // a quarter of the image per axis
+    Qorva::DataView::Navigator navigator;
+    navigator.resize(220, 240);
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    navigator.viewport.Connect(small.get());
+    tool.SetPreviewRect({400, 200, 600, 320}, false);
+    window->SetNavigator(&navigator);
+    EXPECT_EQ(tool.GetNavigator(), &navigator);
+    ASSERT_TRUE(navigator.viewport.IsConnected(&tool.NavigatorDecoration()));
+    EXPECT_TRUE(tool.NavigatorDecoration().IsVisible());
+    tool.NavigatorDecoration().UpdateBounds();
+    const DRect bounds = tool.NavigatorDecoration().GetBounds();
+    const DRect want = navigator.viewport.ImageToViewport(DRect{100, 50, 150, 80});
+    EXPECT_NEAR(bounds.x1, want.x1, 1.5);
+    EXPECT_NEAR(bounds.y1, want.y1, 1.5);
+    EXPECT_NEAR(bounds.x2, want.x2, 1.5);
+    EXPECT_NEAR(bounds.y2, want.y2, 1.5);
+    window->SetNavigator(nullptr);
+    EXPECT_EQ(tool.GetNavigator(), nullptr);
+    EXPECT_FALSE(navigator.viewport.IsConnected(&tool.NavigatorDecoration()));
+    navigator.viewport.Disconnect(small.get());
 }
 
 } // namespace

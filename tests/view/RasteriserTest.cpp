@@ -212,3 +212,64 @@ TEST(SpanKernels, Sse2EqualsThePlainLoops)
 }
 
 } // namespace
+
+namespace {
+
+// A 16 x 8 image drawn from a texture of the same size through a depth mask over the left columns
+// and the middle rows; with generic the draw takes the per-pixel path (an alpha test that always passes).
+QImage maskedCopy(D3DTEXTUREFILTERTYPE filter, bool generic)
+{
+    Device d(16, 8, D3DFMT_X8R8G8B8, true);
+    d.device->SetRenderState(D3DRS_ZENABLE, 1);
+    d.device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    d.device->SetRenderState(D3DRS_ZFUNC, D3DCMP_NOTEQUAL);
+    d.device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    d.draw(D3DPT_TRIANGLESTRIP, {v(-0.5f, 1.5f, ~0u, 0, 0, 0.5f), v(5.5f, 1.5f, ~0u, 0, 0, 0.5f),
+                                 v(-0.5f, 5.5f, ~0u, 0, 0, 0.5f), v(5.5f, 5.5f, ~0u, 0, 0, 0.5f)},
+           2);
+    d.device->SetRenderState(D3DRS_ZFUNC, D3DCMP_EQUAL);
+    d.device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    d.device->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+    if (generic) {
+        d.device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+        d.device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS);
+    }
+    IDirect3DTexture9* t = nullptr;
+    d.device->CreateTexture(16, 8, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
+    D3DLOCKED_RECT lr;
+    t->LockRect(0, &lr, nullptr, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            static_cast<std::uint32_t*>(lr.pBits)[y * lr.Pitch / 4 + x] = 0xFF000000u | (x * 16u) << 16 | (y * 32u) << 8;
+    t->UnlockRect(0);
+    d.device->SetTexture(0, t);
+    d.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    d.device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d.device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    d.device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+    d.device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+    d.device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    d.device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    // Shifted by a third of a pixel so that linear filtering mixes neighbours.
+    d.draw(D3DPT_TRIANGLESTRIP, {v(-0.17f, -0.5f, ~0u, 0, 0, 0.5f), v(15.83f, -0.5f, ~0u, 1, 0, 0.5f),
+                                 v(-0.17f, 7.5f, ~0u, 0, 1, 0.5f), v(15.83f, 7.5f, ~0u, 1, 1, 0.5f)},
+           2);
+    t->Release();
+    return d.device->BackBuffer().copy();
+}
+
+TEST(Rasteriser, ACopyUnderADepthMaskWritesWhatThePerPixelPathWrites)
+{
+    for (const D3DTEXTUREFILTERTYPE filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+        SCOPED_TRACE(filter);
+        const QImage fast = maskedCopy(filter, false), slow = maskedCopy(filter, true);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) {
+                EXPECT_EQ(fast.pixel(x, y), slow.pixel(x, y)) << x << "," << y;
+                const bool inside = x < 6 && y >= 2 && y < 6;
+                EXPECT_EQ(fast.pixel(x, y) == qRgb(0, 0, 0), !inside) << x << "," << y;
+            }
+    }
+}
+
+} // namespace

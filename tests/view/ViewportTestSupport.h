@@ -20,12 +20,11 @@ using Qorva::DPoint;
 using Qorva::DRect;
 using Qorva::IRect;
 
-// A pyramid of 8-bit channels whose pixel (x, y) is pixel(x, y) (values in ascending channel id order).
-template <typename Pixel>
-std::unique_ptr<DataPyramid> pyramidOf(unsigned mask, QSize size, Pixel pixel)
+// Fills an 8-bit image (a pyramid or a plane) so that its pixel (x, y) is pixel(x, y) (values in
+// ascending channel id order).
+template <typename Image, typename Pixel>
+void fillWith(Image& image, unsigned mask, QSize size, Pixel pixel)
 {
-    Qorva::CMM::registerColorEngine();
-    auto p = std::make_unique<DataPyramid>(mask, int(ElementU8), size, Qorva::CMM::ProfilePtr());
     const PixelFormat f(mask, int(ElementU8));
     std::vector<std::uint8_t> data;
     data.reserve(std::size_t(size.width()) * std::size_t(size.height()) * std::size_t(f.bytesPerPixel));
@@ -34,7 +33,16 @@ std::unique_ptr<DataPyramid> pyramidOf(unsigned mask, QSize size, Pixel pixel)
             const std::vector<std::uint8_t> v = pixel(x, y);
             data.insert(data.end(), v.begin(), v.end());
         }
-    p->setData({0, 0, size.width(), size.height()}, data.data(), unsigned(size.width() * f.bytesPerPixel), f);
+    image.setData({0, 0, size.width(), size.height()}, data.data(), unsigned(size.width() * f.bytesPerPixel), f);
+}
+
+// A pyramid of 8-bit channels whose pixel (x, y) is pixel(x, y).
+template <typename Pixel>
+std::unique_ptr<DataPyramid> pyramidOf(unsigned mask, QSize size, Pixel pixel)
+{
+    Qorva::CMM::registerColorEngine();
+    auto p = std::make_unique<DataPyramid>(mask, int(ElementU8), size, Qorva::CMM::ProfilePtr());
+    fillWith(*p, mask, size, pixel);
     return p;
 }
 

@@ -3,6 +3,9 @@
 // product's look. One pixel check: the histogram shows bars once it has data.
 #include "workspace/HistogramView.h"
 #include "workspace/HushwrightUI.h"
+#include "workspace/ProgramStart.h"
+
+#include "gui/QorvaParam.h"
 
 #include "filter/HushwrightFilter.h"
 #include "gui/StyleFactory.h"
@@ -12,6 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QTranslator>
 #include <QStyle>
 #include <gtest/gtest.h>
 
@@ -41,8 +46,42 @@ std::array<std::array<std::int32_t, 256>, 2> noiseHistograms()
     return out;
 }
 
+// The product's English catalogue, as the program loads it.
+struct EnglishTexts
+{
+    EnglishTexts()
+    {
+        initWorkspaceResources();
+        loaded = translator.load(QStringLiteral(":/translate/Translations/hushwright_en.qm"));
+        QCoreApplication::installTranslator(&translator);
+    }
+    ~EnglishTexts() { QCoreApplication::removeTranslator(&translator); }
+    QTranslator translator;
+    bool loaded = false;
+};
+
+// Every caption and tool tip of the panel reads as English, none as its key.
+TEST(PanelTexts, CaptionsAreEnglishNotKeys)
+{
+    EnglishTexts english;
+    ASSERT_TRUE(english.loaded);
+    HushwrightUI panel;
+    for (const QLabel* label : panel.findChildren<QLabel*>()) {
+        const QString text = label->text();
+        EXPECT_FALSE(text.endsWith(QLatin1String("Label")) || text.contains(QLatin1String("BlurLerp")))
+            << text.toStdString();
+    }
+    for (const QWidget* w : panel.findChildren<QWidget*>()) {
+        const QString tip = w->toolTip();
+        EXPECT_FALSE(tip.endsWith(QLatin1String("TEXT")) || tip.endsWith(QLatin1String("_HINT")))
+            << w->objectName().toStdString() << ": " << tip.toStdString();
+    }
+    EXPECT_EQ(panel.form().LmAmountLabel->findChild<QLabel*>(QStringLiteral("label"))->text(), QStringLiteral("Strength"));
+}
+
 TEST(PanelGallery, WritesPictures)
 {
+    EnglishTexts english;
     QStyle* style = Style::createStyle(Style::defaultStyleName());
     ASSERT_NE(style, nullptr);
     QApplication::setStyle(style);

@@ -4,6 +4,10 @@
 #include "workspace/HushwrightActionSet.h"
 #include "workspace/HushwrightUI.h"
 #include "workspace/PluginUI.h"
+#include "WindowTestSupport.h"
+
+#include "app/EvalProgressBar.h"
+#include "gui/QorvaParam.h"
 
 #include "storage/core/ElementTraits.h"
 #include "storage/image/PixelFormat.h"
@@ -22,6 +26,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -323,6 +328,21 @@ TEST_F(Window, RecentFilesMenu)
     QSettings().remove(QStringLiteral("recentFiles"));
 }
 
+// The settings column is shorter than the classic panel: it scrolls, and no row is squeezed so
+// that captions and values run into each other.
+TEST_F(Window, SettingsRowsKeepTheirHeight)
+{
+    QCoreApplication::processEvents();
+    int rows = 0;
+    for (const QorvaParam* row : window->denoisePanel->findChildren<QorvaParam*>()) {
+        if (!row->isVisibleTo(window.get()))
+            continue;
+        ++rows;
+        EXPECT_GE(row->height(), row->sizeHint().height()) << row->objectName().toStdString();
+    }
+    EXPECT_EQ(rows, 9);
+}
+
 TEST_F(Window, TitleNamesTheImage)
 {
     EXPECT_FALSE(window->windowTitle().contains(QStringLiteral(" - ")));
@@ -332,6 +352,198 @@ TEST_F(Window, TitleNamesTheImage)
     // A picture of the window for a person to look at.
     QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery"));
     EXPECT_TRUE(window->grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery/main_window.png")));
+}
+
+
+// ---- the image views ----
+
+using WindowTest::compareShown;
+using WindowTest::settlePreview;
+
+// A preview box smaller than the view, so that the source shows around it.
+class SmallPreview : public Window
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().setValue(QStringLiteral("Denoise/Option/PreviewSize"), 200);
+        Window::SetUp();
+        window->resize(1000, 700);
+    }
+    void TearDown() override
+    {
+        Window::TearDown();
+        QSettings().remove(QStringLiteral("Denoise/Option/PreviewSize"));
+    }
+};
+
+TEST_F(SmallPreview, OpeningShowsTheBeforeTabWithThePreviewBox)
+{
+    open(QStringLiteral("noisy.png"));
+    settlePreview(*window);
+    EXPECT_EQ(window->mainView->GetSplitMode(), 1);
+    EXPECT_EQ(window->mainView->GetSplitTabbedIndex(), 1) << "the image before filtering";
+    EXPECT_TRUE(window->btnMoveTool->isChecked());
+    EXPECT_EQ(window->mainView->GetTool(), &window->previewRectTool);
+    const Qorva::IRect box{500, 300, 700, 500};
+    EXPECT_EQ(window->previewRectTool.Rect(), box) << "200 x 200, centred in the 1200 x 800 image";
+    ASSERT_TRUE(window->previewThread->ok);
+    EXPECT_EQ(window->previewThread->doneRect, box);
+
+    // Inside the box the preview, around it the source (its outline and corner marks aside).
+    const auto inside = compareShown(*window, 1, window->previewThread->shownResult, {503, 303, 697, 497}, 7);
+    EXPECT_GT(inside.same, 200);
+    EXPECT_EQ(inside.differ, 0);
+    const auto noisyInside = compareShown(*window, 1, window->engine.source(), box, 7);
+    EXPECT_GT(noisyInside.differ, inside.same / 2) << "the preview is filtered";
+    const auto around = compareShown(*window, 1, window->engine.source(), {400, 200, 495, 600}, 7);
+    EXPECT_GT(around.same, 50);
+    EXPECT_EQ(around.differ, 0);
+}
+
+TEST_F(SmallPreview, MovingTheBoxPreviewsTheNewPlace)
+{
+    open(QStringLiteral("noisy.png"));
+    settlePreview(*window);
+    const Qorva::IRect moved{520, 320, 720, 520};
+    window->previewRectTool.SetPreviewRect(moved, false);
+    emit window->previewRectTool.effectRectChanged(QRect(QPoint(520, 320), QPoint(719, 519)));
+    settlePreview(*window);
+    EXPECT_EQ(window->previewThread->doneRect, moved);
+    const auto inside = compareShown(*window, 1, window->previewThread->shownResult, {523, 323, 717, 517}, 7);
+    EXPECT_GT(inside.same, 200);
+    EXPECT_EQ(inside.differ, 0);
+}
+
+TEST_F(Window, RunShowsTheResultInTheAfterTabWithItsProgressBar)
+{
+    open(QStringLiteral("noisy.png"));
+    settlePreview(*window);
+    bool barShown = false;
+    int buttonMode = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (window->progressWidget() == window->evalProgressBar && window->evalProgressBar->isVisible()) {
+            barShown = true;
+            buttonMode = window->evalProgressBar->buttonMode();
+        }
+    });
+    poll.start(10);
+    window->runFilter();
+    poll.stop();
+    ASSERT_TRUE(window->resultReady);
+    EXPECT_TRUE(barShown) << "the run shows its bar at once";
+    EXPECT_EQ(buttonMode, 1) << "with a Cancel button";
+    EXPECT_EQ(window->progressWidget(), nullptr);
+    EXPECT_EQ(window->mainView->GetSplitTabbedIndex(), 0) << "the after tab";
+    EXPECT_EQ(window->mainView->GetTool(), nullptr);
+    const auto after = compareShown(*window, 0, window->engine.workingResult, {0, 0, 1200, 800}, 11);
+    EXPECT_GT(after.same, 500);
+    EXPECT_EQ(after.differ, 0);
+    EXPECT_GT(compareShown(*window, 0, window->engine.source(), {0, 0, 1200, 800}, 11).differ, after.same / 2);
+}
+
+TEST_F(Window, TheAfterTabRunsOnlyWithoutAResult)
+{
+    for (const bool withResult : {false, true}) {
+        SCOPED_TRACE(withResult ? "with a result" : "without a result");
+        open(QStringLiteral("noisy.png"));
+        settlePreview(*window);
+        if (withResult) {
+            window->runFilter();
+            window->setBefore();
+        }
+        QSignalSpy started(window->calcThread, &QThread::started);
+        window->setAfter();
+        EXPECT_EQ(started.count(), withResult ? 0 : 1);
+        EXPECT_TRUE(window->resultReady);
+        window->resultSaved = true; // the next open asks nothing
+    }
+}
+
+TEST_F(Window, SideBySidePreviewsTheVisibleAreaIntoTheAfterView)
+{
+    struct Case
+    {
+        int mode; // 2 split line, 3 side by side
+        bool fit;
+        bool wholeImage;
+        const char* why;
+    };
+    for (const Case c : {Case{2, false, false, "split line at 100%: a part of the image"},
+                         Case{3, false, false, "side by side at 100%: a part of the image"},
+                         Case{3, true, true, "side by side, fitted: all of it, which is the result"}}) {
+        SCOPED_TRACE(c.why);
+        open(QStringLiteral("noisy.png"));
+        settlePreview(*window);
+        window->mainView->SetSplitMode(c.mode, 0);
+        EXPECT_TRUE(window->btnHandTool->isChecked()) << "the hand replaces the preview box";
+        EXPECT_FALSE(window->btnMoveTool->isEnabled());
+        if (c.fit)
+            window->mainView->Fit2Viewport(false);
+        window->viewAreaChanged();
+        settlePreview(*window);
+        ASSERT_TRUE(window->previewThread->ok);
+        EXPECT_TRUE(window->previewThread->wholeView);
+        EXPECT_EQ(window->resultReady, c.wholeImage);
+        if (!c.fit) {
+            const Qorva::DRect seen = window->mainView->GetMasterViewport()->GetVisibleImageRect(nullptr, true);
+            const Qorva::IRect area{int(seen.x1), int(seen.y1), int(seen.x2), int(seen.y2)};
+            const auto after = compareShown(*window, 0, window->previewThread->result, area, 9);
+            EXPECT_GT(after.same, 100);
+            EXPECT_EQ(after.differ, 0) << "the computed area is in the after view";
+        }
+        window->resultSaved = true;
+        window->mainView->SetSplitMode(1, 0);
+    }
+}
+
+TEST_F(Window, KeysWorkAnywhereInTheWindow)
+{
+    open(QStringLiteral("noisy.png"));
+    settlePreview(*window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* why;
+    };
+    const Case cases[] = {{Qt::Key_Plus, Qt::NoModifier, "+ zooms in"},
+                          {Qt::Key_Minus, Qt::NoModifier, "- zooms out"},
+                          {Qt::Key_H, Qt::NoModifier, "H takes the hand"},
+                          {Qt::Key_Z, Qt::NoModifier, "Z takes the zoom tool"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const double zoom = window->mainView->GetZoom();
+        QTest::keyClick(window->denoisePanel, c.key, c.modifiers);
+        QCoreApplication::processEvents();
+        switch (c.key) {
+        case Qt::Key_Plus:
+            EXPECT_GT(window->mainView->GetZoom(), zoom);
+            break;
+        case Qt::Key_Minus:
+            EXPECT_LT(window->mainView->GetZoom(), zoom);
+            break;
+        case Qt::Key_H:
+            EXPECT_EQ(window->currentTool(), PluginUI::HandTool);
+            EXPECT_EQ(window->mainView->GetTool(), &window->moveTool);
+            break;
+        default:
+            EXPECT_EQ(window->currentTool(), PluginUI::ZoomTool);
+            EXPECT_EQ(window->mainView->GetTool(), &window->zoomTool);
+            break;
+        }
+    }
+    // A double click on the hand fits the image; on the zoom tool it shows 100%.
+    window->mainView->SetImageZoom(2.0, true);
+    QTest::mouseDClick(window->btnHandTool, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_LT(window->mainView->GetZoom(), 1.0);
+    QTest::mouseDClick(window->btnZoomTool, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(window->mainView->GetZoom(), 1.0);
 }
 
 } // namespace
