@@ -1393,7 +1393,9 @@ void PluginUI::my_PrintDlg_closed()
 
 void PluginUI::my_optionValueChanged()
 {
-    // Only a change made in the panel recalculates; presets writing the panel call this directly.
+    // Any change marks the chosen preset modified (nothing while a preset writes the panel); only a
+    // change made in the panel recalculates.
+    markPresetModified();
     QObject* from = sender();
     const auto* fromWidget = qobject_cast<QWidget*>(from);
     const bool fromPanel = from == denoisePanel || (fromWidget && denoisePanel->isAncestorOf(fromWidget));
@@ -1412,7 +1414,6 @@ void PluginUI::my_optionValueChanged()
     } else if (isWholeViewPreview()) {
         QTimer::singleShot(0, this, &PluginUI::viewAreaChanged);
     }
-    markPresetModified();
 }
 
 void PluginUI::my_blendValueChanged()
