@@ -187,6 +187,7 @@ void benchWindow(const DataStorage::PixelPlane& photo, bool fullRuns)
             settleView(window);
             std::printf("main window %d x %d, %s: change to the preview drawn\n", window.width(), window.height(),
                         split == 1 ? "preview box" : "side by side");
+            std::printf("  drawing the view once: %.3f s\n", best([&] { return seconds([&] { drawView(window); }); }));
             QorvaParam* slider = window.denoisePanel->form().LmNoiseLabel;
             int step = 5;
             const double classic = best([&] {
