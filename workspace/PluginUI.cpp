@@ -103,10 +103,9 @@ QString hwText(const char* text)
 void waitFor(QThread* thread)
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    while (thread->isRunning()) {
-        QThread::msleep(50);
+    // Up to 50 ms between passes, but no longer once the worker has finished.
+    while (!thread->wait(50))
         QCoreApplication::processEvents();
-    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
