@@ -9,6 +9,7 @@
 #include "app/EvalProgressBar.h"
 #include "app/ISettings.h"
 #include "app/Product.h"
+#include "app/QorvaApplication.h"
 #include "app/Zoom.h"
 #include "gui/CommonText.h"
 #include "gui/NewsButton.h"
@@ -432,6 +433,15 @@ PluginUI::PluginUI(QWidget* parent)
     connect(denoisePanel, &HushwrightUI::blendChanged, this, &PluginUI::my_blendValueChanged);
     stackedParams->setCurrentIndex(0);
     qCInfo(logWorkspace, "PU.7");
+    setupBrushes();
+    setupPresetBlock();
+    loadPresets();
+    connect(actions->preferences(), &QAction::triggered, this, &PluginUI::showOption);
+    applyStyleColours();
+    applyHintsPlacement();
+    setLang(QorvaApplication::language());
+    if (QorvaApplication* app = QorvaApplication::instance())
+        connect(app, &QorvaApplication::languageChanged, this, &PluginUI::setLang);
 
     tools[PreviewTool] = {&previewRectTool, nullptr, btnMoveTool, 1};
     tools[HandTool] = {&moveTool, nullptr, btnHandTool, 3};
@@ -611,6 +621,9 @@ void PluginUI::registerKeys()
 
 PluginUI::~PluginUI()
 {
+    savePresets();
+    // The brushes' workers stop while the window is whole: stopping handles pending events.
+    stopBrushes();
     qApp->removeEventFilter(this);
     for (QThread* t : std::initializer_list<QThread*>{previewThread, calcThread, loadThread, saveThread}) {
         if (t == previewThread)
@@ -869,6 +882,8 @@ void PluginUI::updateViewTools()
 
 void PluginUI::undo()
 {
+    if (brushStrokeOpen())
+        return;
     DataStorage::Region changed;
     brushUndoRedo.Undo(engine.workingResult, changed);
     engine.postFilter.updateRegion(changed);
@@ -876,6 +891,8 @@ void PluginUI::undo()
 
 void PluginUI::redo()
 {
+    if (brushStrokeOpen())
+        return;
     DataStorage::Region changed;
     brushUndoRedo.Redo(engine.workingResult, changed);
     engine.postFilter.updateRegion(changed);
@@ -1020,11 +1037,12 @@ void PluginUI::my_tabbedIndexChanged(int tabIndex)
 
 void PluginUI::keyBraceLeft()
 {
-    // The brushes take their size keys once they exist; the other tools have no size.
+    resizeCurrentBrush(-4);
 }
 
 void PluginUI::keyBraceRight()
 {
+    resizeCurrentBrush(4);
 }
 
 void PluginUI::zoomIn()
@@ -1393,6 +1411,7 @@ void PluginUI::my_optionValueChanged()
     } else if (isWholeViewPreview()) {
         QTimer::singleShot(0, this, &PluginUI::viewAreaChanged);
     }
+    markPresetModified();
 }
 
 void PluginUI::my_blendValueChanged()

@@ -9,6 +9,10 @@
 #include "workspace/FileThreads.h"
 #include "workspace/FilterPreviewThread.h"
 #include "workspace/PrintCropServices.h"
+#include "workspace/brushes/DenoiseTool.h"
+#include "workspace/brushes/HistoryTool.h"
+#include "workspace/brushes/SmudgeTool.h"
+#include "workspace/presets/PresetListReader.h"
 
 #include "view/MoveTool.h"
 #include "view/PreviewRectTool.h"
@@ -23,8 +27,11 @@
 #include <memory>
 
 class HushwrightUI;
+class QComboBox;
+class QGroupBox;
 class QFrame;
 class QMenu;
+class QPushButton;
 class QMimeData;
 class QStackedWidget;
 class QTextEdit;
@@ -96,6 +103,10 @@ public:
     Qorva::DataView::MoveTool moveTool;
     Qorva::DataView::ZoomTool zoomTool;
     Qorva::BrushUndoRedo brushUndoRedo;
+    // The retouch brushes (tool ids 4, 3 and 2), painting into the result plane.
+    Qorva::DenoiseTool denoiseTool;
+    Qorva::HistoryTool historyTool;
+    Qorva::SmudgeTool smudgeTool;
     std::map<int, ToolEntry> tools;
     THushwrightActionSet* actions = nullptr;
     Qorva::CalcThread* calcThread = nullptr;
@@ -177,6 +188,36 @@ public:
     // A run is being started or waited for.
     static bool runFilterBusy;
 
+    // Filter presets (PluginUIPresets.cpp): the combo's entries in order (built-in ones, one
+    // separator, the user's), the selection state and the panel's values as last stored.
+    Qorva::OptionSetList presets;
+    static int builtinPresetCount;
+    static int presetIdCounter;
+    int currentPresetIndex = 0;
+    int lastBuiltinPresetIndex = 0;
+    bool presetChanged = false;
+    bool applyingPreset = false;
+    Qorva::OptionSet currentPreset;
+    bool oldAlgorithm = false;
+    QGroupBox* presetBlock = nullptr;
+    QComboBox* comboPresets = nullptr;
+    QPushButton* savePreset = nullptr;
+    QPushButton* deletePreset = nullptr;
+    QPushButton* resetParam = nullptr;
+    QToolButton* btnLoadPresets = nullptr;
+    QToolButton* btnSavePresets = nullptr;
+
+    void loadPresets();
+    void savePresets();
+    void applyPreset(int index, bool recalculate);
+    // "name (n)" for the first n from 1 to 1000 that no preset is called; empty when all are taken.
+    QString uniquePresetName(const QString& name) const;
+    // Reads a preset file, runs the import dialog and merges what it accepted.
+    void importPresets(const QString& path);
+    // The colours and metrics that depend on the style, and the hints panel where "showHints" says.
+    void applyStyleColours();
+    void applyHintsPlacement();
+
 public slots:
     void setBefore();
     void setAfter();
@@ -210,6 +251,14 @@ public slots:
     void loadFinishEvent();
     void saveFinishEvent();
     void OnOpenRecentTriggered();
+    void my_comboPresets_changed(int index);
+    void my_savePreset_clicked();
+    void my_deletePreset_clicked();
+    void my_resetParam_clicked();
+    void my_btnLoadPresets_clicked();
+    void my_btnSavePresets_clicked();
+    void setLang(const QString& lang);
+    void showOption();
     void OnStopActionTriggered(bool);
     void my_btnPrint_clicked();
     void my_PrintDlg_called();
@@ -229,6 +278,17 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
+    // Gives the brushes their planes, display updater and undo list.
+    void setupBrushes();
+    void stopBrushes();
+    // The current brush's size by step pixels (the brace keys).
+    void resizeCurrentBrush(int step);
+    // A brush stroke is open: undo and redo wait for its end.
+    bool brushStrokeOpen() const;
+    // Builds the preset block above the settings panel and the import and export buttons.
+    void setupPresetBlock();
+    void fillPresetCombo();
+    void markPresetModified();
     void askInterrupt();
     void enterCropMode();
     // Follows or leaves the image window's split signals (left while crop or print change the view).

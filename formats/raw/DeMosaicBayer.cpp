@@ -32,10 +32,10 @@ class Bayer {
 public:
     // rowColour: the colour of the red/blue sites of even and odd rows; greenParity: the parity of
     // their green columns.
-    Bayer(PixelPlane& plane, const uint8_t (&rowColour)[2], const int (&greenParity)[2], ProgressData* progress)
-        : m_w(plane.size().width()), m_h(plane.size().height()), m_raw(12, m_w + 4, 3), m_dh(11, m_w + 4, 3),
+    Bayer(const Band& band, const uint8_t (&rowColour)[2], const int (&greenParity)[2], ProgressData* progress)
+        : m_w(band.source->size().width()), m_h(band.count), m_raw(12, m_w + 4, 3), m_dh(11, m_w + 4, 3),
           m_dv(11, m_w + 4, 3), m_sh(4, m_w + 4, 1), m_sv(4, m_w + 4, 1), m_gh(size_t(m_w + 4)), m_gv(size_t(m_w + 4)),
-          m_dir(4, std::vector<uint8_t>(size_t(m_w + 4))), m_rows(plane, { 2, 3, 4 }, 2),
+          m_dir(4, std::vector<uint8_t>(size_t(m_w + 4))), m_rows(band, { 2, 3, 4 }, 2),
           m_progress(progress)
     {
         for (int k = 0; k < 2; ++k) {
@@ -363,8 +363,8 @@ void DeMosaicBayer(PixelPlane& plane, const QByteArray& pattern, ProgressData* p
     if (!bayerLayout(pattern, rowColour, greenParity))
         return;
     // Each row depends on the eight rows around it.
-    inBands(plane, 64, 64, progress,
-            [&](PixelPlane& part, ProgressData* p) { Bayer(part, rowColour, greenParity, p).run(); });
+    inBands(plane, 64, 16, progress,
+            [&](const Band& band, ProgressData* p) { Bayer(band, rowColour, greenParity, p).run(); });
 }
 
 } // namespace Qorva::Document::FileFormat

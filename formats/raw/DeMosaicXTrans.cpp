@@ -59,8 +59,9 @@ private:
 
 class XTrans {
 public:
-    XTrans(PixelPlane& plane, const QByteArray& pattern)
-        : m_w(plane.size().width()), m_h(plane.size().height()), m_pat(pattern), m_rows(plane, { 2, 3, 4 }, 2), m_raw(10, m_w + 4, 3),
+    XTrans(const Band& band, const QByteArray& pattern)
+        : m_w(band.source->size().width()), m_h(band.count), m_pat(pattern), m_rows(band, { 2, 3, 4 }, 2),
+          m_raw(10, m_w + 4, 3),
           m_dh(8, m_w + 4, 3), m_dv(8, m_w + 4, 3), m_ch(4, m_w + 4, 3), m_cv(4, m_w + 4, 3), m_gh(4, m_w + 4, 1),
           m_gv(4, m_w + 4, 1),
           m_out(size_t(m_w + 4) * 3)
@@ -326,8 +327,9 @@ void DeMosaicXTrans(PixelPlane& plane, const QByteArray& pattern, ProgressData* 
         return;
     if (!XTransPattern(pattern).valid())
         return;
-    // A margin of whole pattern periods and tiles, far beyond the rows each row depends on.
-    inBands(plane, 192, 192, progress, [&](PixelPlane& part, ProgressData* p) { XTrans(part, pattern).run(p); });
+    // A margin of whole pattern periods beyond the rows each row depends on (the warm-up's 14 and
+    // the seven of the steps).
+    inBands(plane, 192, 48, progress, [&](const Band& band, ProgressData* p) { XTrans(band, pattern).run(p); });
 }
 
 } // namespace Qorva::Document::FileFormat

@@ -52,20 +52,46 @@ private:
     std::vector<float> m_data;
 };
 
-// Rows of the plane as interleaved floats of the given channels, into and from the buffer pixel
-// `leading` (the margin before image column 0). The plane is read and written a tile row (64
-// rows) at a time: a read of a row outside the block at hand writes the pending rows first and
-// fetches its block; a written row also replaces the copy in the read block, so every read sees
-// what was written before it. The rows still pending are written when the object ends.
+// The rows a demosaic works on: `count` rows of `source` from row `first`, numbered from 0; the
+// results of rows [keepFirst, keepLast) go to the same rows of `target`, the others nowhere. The
+// whole plane in place is the common case.
+struct Band
+{
+    explicit Band(DataStorage::PixelPlane& plane)
+        : source(&plane), target(&plane), count(plane.size().height()), keepLast(count)
+    {
+    }
+    Band(const DataStorage::PixelPlane& from, DataStorage::PixelPlane& to, int first, int count, int keepFirst,
+         int keepLast)
+        : source(&from), target(&to), first(first), count(count), keepFirst(keepFirst), keepLast(keepLast)
+    {
+    }
+    const DataStorage::PixelPlane* source;
+    DataStorage::PixelPlane* target;
+    int first = 0;
+    int count = 0;
+    int keepFirst = 0;
+    int keepLast = 0;
+};
+
+// Rows of a band as interleaved floats of the given channels, into and from the buffer pixel
+// `leading` (the margin before image column 0). The source is read and the target written a tile
+// row (64 rows) at a time: a read of a row outside the block at hand writes the pending rows first
+// and fetches its block; a written row also replaces the copy in the read block, so that in place
+// every read sees what was written before it. The rows still pending are written when the object
+// ends.
 class PlaneRows {
 public:
     static constexpr int kBlock = 64;
 
+    PlaneRows(const Band& band, const std::vector<int>& ids, int leading)
+        : m_band(band), m_width(band.source->size().width()), m_format(ids, DataStorage::ElementFloat),
+          m_offset(size_t(leading) * ids.size()), m_rowFloats(size_t(m_width) * ids.size()),
+          m_rowBytes(unsigned(m_rowFloats * 4u)), m_in(m_rowFloats * kBlock), m_out(m_rowFloats * kBlock)
+    {
+    }
     PlaneRows(DataStorage::PixelPlane& plane, const std::vector<int>& ids, int leading)
-        : m_plane(plane), m_width(plane.size().width()), m_height(plane.size().height()),
-          m_format(ids, DataStorage::ElementFloat), m_offset(size_t(leading) * ids.size()),
-          m_rowFloats(size_t(m_width) * ids.size()), m_rowBytes(unsigned(m_rowFloats * 4u)),
-          m_in(m_rowFloats * kBlock), m_out(m_rowFloats * kBlock)
+        : PlaneRows(Band(plane), ids, leading)
     {
     }
     ~PlaneRows()
@@ -83,23 +109,27 @@ public:
         if (y < m_inFirst || y >= m_inFirst + kBlock) {
             flush();
             m_inFirst = y - y % kBlock;
-            const int last = std::min(m_height, m_inFirst + kBlock);
-            m_plane.getData(DataStorage::RectT<int>{ 0, m_inFirst, m_width, last }, m_in.data(), m_rowBytes, m_format);
+            const int last = std::min(m_band.count, m_inFirst + kBlock);
+            m_band.source->getData(
+                DataStorage::RectT<int>{ 0, m_band.first + m_inFirst, m_width, m_band.first + last }, m_in.data(),
+                m_rowBytes, m_format);
         }
         const float* from = m_in.data() + size_t(y - m_inFirst) * m_rowFloats;
         std::copy(from, from + m_rowFloats, row + m_offset);
     }
     void write(int y, const float* row)
     {
+        const float* from = row + m_offset;
+        if (m_band.source == m_band.target && y >= m_inFirst && y < m_inFirst + kBlock)
+            std::copy(from, from + m_rowFloats, m_in.data() + size_t(y - m_inFirst) * m_rowFloats);
+        if (y < m_band.keepFirst || y >= m_band.keepLast)
+            return;
         if (m_outCount > 0 && (y != m_outFirst + m_outCount || m_outCount == kBlock))
             flush();
         if (m_outCount == 0)
             m_outFirst = y;
-        const float* from = row + m_offset;
         std::copy(from, from + m_rowFloats, m_out.data() + size_t(m_outCount) * m_rowFloats);
         ++m_outCount;
-        if (y >= m_inFirst && y < m_inFirst + kBlock)
-            std::copy(from, from + m_rowFloats, m_in.data() + size_t(y - m_inFirst) * m_rowFloats);
     }
 
 private:
@@ -108,13 +138,14 @@ private:
     {
         if (m_outCount == 0)
             return;
-        m_plane.setData(DataStorage::RectT<int>{ 0, m_outFirst, m_width, m_outFirst + m_outCount }, m_out.data(),
-                        m_rowBytes, m_format);
+        const int top = m_band.first + m_outFirst;
+        m_band.target->setData(DataStorage::RectT<int>{ 0, top, m_width, top + m_outCount }, m_out.data(), m_rowBytes,
+                               m_format);
         m_outCount = 0;
     }
 
-    DataStorage::PixelPlane& m_plane;
-    int m_width, m_height;
+    Band m_band;
+    int m_width;
     DataStorage::PixelFormat m_format;
     size_t m_offset;
     size_t m_rowFloats;
@@ -132,48 +163,49 @@ inline int& bandRows()
     return rows;
 }
 
-// Runs method(part, progress) over bands of about bandRows() rows in parallel: each band is taken
-// with `margin` rows more above and below, demosaicked on its own and its middle put back. Band
-// starts and margins are whole multiples of `unit`, a multiple of 64 (the copies share tiles) and
-// of the pattern's row period (every part starts on the pattern's first row). A method whose rows
-// depend on fewer than `margin` rows around them gives the result of one run over the plane. A
-// plane of fewer than three bands is demosaicked in one run. The progress advances by each band's
-// rows; a cancel stops the bands not yet begun and ends with "Canceled by user".
+// Runs method(band, progress) over bands of about bandRows() rows in parallel, from the plane into
+// a new one that then replaces it: each band is demosaicked with `margin` rows more above and
+// below, of which only its own rows are kept. Band starts are whole multiples of `unit` (a
+// multiple of 64, so that bands write disjoint tiles, and of the pattern's row period) and the
+// margin is a multiple of the period, so every band starts on the pattern's first row. A method
+// whose rows depend on fewer than `margin` rows around them gives the result of one run over the
+// plane. A plane of fewer than three bands is demosaicked in one run, in place. The progress
+// advances by each band's rows; a cancel stops the bands not yet begun and ends with "Canceled by
+// user", the plane unchanged.
 template <class Method>
 void inBands(DataStorage::PixelPlane& plane, int unit, int margin, DataStorage::ProgressData* progress,
              Method method)
 {
-    const int w = plane.size().width(), h = plane.size().height();
+    const int h = plane.size().height();
     const int band = std::max((bandRows() + unit - 1) / unit, 1) * unit;
     const int count = (h + band - 1) / band;
     if (count < 3) {
-        method(plane, progress);
+        method(Band(plane), progress);
         return;
     }
     ProgressStage stage(progress, h);
     const unsigned mask = plane.channelMask(0x7FFFFFFEu);
-    std::vector<DataStorage::PixelPlane> parts;
-    parts.resize(size_t(count));
-    for (int b = 0; b < count; ++b) {
-        const int top = std::max(0, b * band - margin), bottom = std::min(h, (b + 1) * band + margin);
-        parts[size_t(b)] = DataStorage::PixelPlane(mask, plane.pixelType(), QSize(w, bottom - top), plane.profile);
-        parts[size_t(b)].copyRect(plane, mask, DataStorage::RectT<int>{ 0, top, w, bottom }, { 0, 0 });
-    }
+    DataStorage::PixelPlane out(mask, plane.pixelType(), plane.size(), plane.profile);
+    for (int id = 1; id < DataStorage::ChannelSlots; ++id)
+        if (mask & (1u << id))
+            out.channelRW(id);
     DataStorage::JobsPool::parallelFor(0, unsigned(count), [&](unsigned first, unsigned last) {
         for (unsigned b = first; b < last; ++b) {
             if (progress && progress->isCancelled())
                 return;
-            method(parts[b], nullptr);
+            const int y0 = int(b) * band, y1 = std::min(h, y0 + band);
+            const int top = std::max(0, y0 - margin), bottom = std::min(h, y1 + margin);
+            method(Band(plane, out, top, bottom - top, y0 - top, y1 - top), nullptr);
             if (progress)
-                progress->add(std::min(h, int(b + 1) * band) - int(b) * band);
+                progress->add(y1 - y0);
         }
     }, 1, 0);
     stage.throwIfCanceled();
-    for (int b = 0; b < count; ++b) {
-        const int y0 = b * band, y1 = std::min(h, y0 + band), top = std::max(0, y0 - margin);
-        plane.copyRect(parts[size_t(b)], mask, DataStorage::RectT<int>{ 0, y0 - top, w, y1 - top }, { 0, y0 });
-        parts[size_t(b)] = DataStorage::PixelPlane();
-    }
+    // Channels the method does not write keep their values.
+    const unsigned others = mask & ~((1u << 2) | (1u << 3) | (1u << 4));
+    if (others)
+        out.copyRect(plane, others, plane.bounds(), { 0, 0 });
+    plane.swap(out);
 }
 
 } // namespace Qorva::Document::FileFormat::Demosaic

@@ -6,6 +6,7 @@
 #include "formats/raw/CameraMetadata.h"
 #include "formats/raw/CameraSensor.h"
 #include "formats/raw/DeMosaic.h"
+#include "formats/raw/RawContainerCheck.h"
 #include "formats/raw/RawReaders.h"
 #include "formats/raw/RawStages.h"
 
@@ -59,11 +60,9 @@ public:
     LibRaw& operator*() const { return *p; }
     LibRaw* operator->() const { return p.get(); }
 
-    // The whole device into bytes; false with "<operation>: Bad buffer size" when it is empty.
-    bool read(QIODevice* device, QByteArray& bytes) const
+    // False with "<operation>: Bad buffer size" when the file read is empty.
+    bool holds(const QByteArray& bytes) const
     {
-        device->seek(0);
-        bytes = device->readAll();
         if (!bytes.isEmpty())
             return true;
         qCCritical(lcFileFormat, "%s: Bad buffer size", op);
@@ -74,6 +73,10 @@ public:
     // it) and refuses a raw area above the pixel limit before anything is unpacked.
     bool open(QByteArray& bytes, ProgressData* progress)
     {
+        if (!RawContainerSound(bytes)) {
+            qCCritical(lcFileFormat, "%s: rawProcessor->open_buffer: %s", op, libraw_strerror(LIBRAW_FILE_UNSUPPORTED));
+            return false;
+        }
         if (!call("open_buffer", progress, [&] { return p->open_buffer(bytes.data(), size_t(bytes.size())); }))
             return false;
         const qint64 w = p->imgdata.sizes.raw_width, h = p->imgdata.sizes.raw_height;
@@ -256,13 +259,20 @@ SaveOptionsPtr FileFormatLibRaw::CreateSaveOptionsWithPanel(int, int, QSize, int
 
 bool FileFormatLibRaw::Probe(QIODevice* device)
 {
+    QByteArray bytes;
+    return probeBytes(device, bytes);
+}
+
+bool FileFormatLibRaw::probeBytes(QIODevice* device, QByteArray& bytes)
+{
     if (!device || !openSeekable(device))
         return false;
     const bool ok = guarded(nullptr, [&] {
         device->seek(0);
-        QByteArray bytes = device->readAll();
+        bytes = device->readAll();
         Processor p("Probe");
-        return !bytes.isEmpty() && p.run(nullptr, [&] { return p->open_buffer(bytes.data(), size_t(bytes.size())); }) == 0;
+        return !bytes.isEmpty() && RawContainerSound(bytes)
+               && p.run(nullptr, [&] { return p->open_buffer(bytes.data(), size_t(bytes.size())); }) == 0;
     });
     if (!ok) {
         setError("Bad File Format");
@@ -274,12 +284,12 @@ bool FileFormatLibRaw::Probe(QIODevice* device)
 
 bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo& info)
 {
-    if (!Probe(device))
+    QByteArray bytes;
+    if (!probeBytes(device, bytes))
         return false;
     return guarded(nullptr, [&] {
         Processor p("GetImageInfo");
-        QByteArray bytes;
-        if (!p.read(device, bytes) || !p.open(bytes, nullptr) || !p.call("unpack", nullptr, [&] { return p->unpack(); })
+        if (!p.holds(bytes) || !p.open(bytes, nullptr) || !p.call("unpack", nullptr, [&] { return p->unpack(); })
             || !p.call("dcraw_process", nullptr, [&] { return p->dcraw_process(); }))
             return false;
         int code = 0;
@@ -304,12 +314,12 @@ bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo& info)
 QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
 {
     QList<QSize> sizes;
-    if (!Probe(device))
+    QByteArray bytes;
+    if (!probeBytes(device, bytes))
         return sizes;
     guarded(nullptr, [&] {
         Processor p("GetThumbnailSizes");
-        QByteArray bytes;
-        if (!p.read(device, bytes) || !p.open(bytes, nullptr) || !p.call("unpack", nullptr, [&] { return p->unpack(); }))
+        if (!p.holds(bytes) || !p.open(bytes, nullptr) || !p.call("unpack", nullptr, [&] { return p->unpack(); }))
             return false;
         // LibRaw 0.20 keeps no list of previews: the one it reports is the list.
         const libraw_thumbnail_t& t = p->imgdata.thumbnail;
@@ -322,13 +332,13 @@ QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
 
 bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, int maxSize, ProgressData* progress)
 {
-    if (!Probe(device))
+    QByteArray bytes;
+    if (!probeBytes(device, bytes))
         return false;
     return guarded(nullptr, [&] {
         ProgressStage stage(progress, 5);
         Processor p("LoadThumbnail");
-        QByteArray bytes;
-        if (!p.read(device, bytes))
+        if (!p.holds(bytes))
             return false;
         stage.step();
         if (!p.open(bytes, progress))
@@ -354,12 +364,12 @@ bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, int maxSi
 
 bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, MetaDataHandle& metaData, ProfileHandle&)
 {
-    if (!Probe(device) || !metaData)
+    QByteArray bytes;
+    if (!probeBytes(device, bytes) || !metaData)
         return false;
     return guarded(nullptr, [&] {
         Processor p("LoadMetaInfo");
-        QByteArray bytes;
-        if (!p.read(device, bytes) || !p.open(bytes, nullptr) || !p.call("unpack", nullptr, [&] { return p->unpack(); }))
+        if (!p.holds(bytes) || !p.open(bytes, nullptr) || !p.call("unpack", nullptr, [&] { return p->unpack(); }))
             return false;
         const std::shared_ptr<ContainerNode> root = ContainerNode::Create();
         LoadCameraMetadata(*root, *p);
@@ -379,13 +389,14 @@ bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, MetaDataHandle& metaData,
 bool FileFormatLibRaw::LoadPlane(QIODevice* device, PixelPlane& plane, ProfileHandle& profile,
                                  MetaDataHandle& metaData, QImage* thumbnail, ProgressData* progress)
 {
-    if (!Probe(device))
+    QByteArray bytes;
+    if (!probeBytes(device, bytes))
         return false;
     return guarded("FileFormat:LoadPlane()",
-                   [&] { return develop(device, plane, profile, metaData, thumbnail, progress); });
+                   [&] { return develop(bytes, plane, profile, metaData, thumbnail, progress); });
 }
 
-bool FileFormatLibRaw::develop(QIODevice* device, PixelPlane& plane, ProfileHandle& profile,
+bool FileFormatLibRaw::develop(QByteArray& bytes, PixelPlane& plane, ProfileHandle& profile,
                                MetaDataHandle& metaData, QImage* thumbnail, ProgressData* progress)
 {
     const DataStorage::ProgressStage stage(progress);
@@ -403,8 +414,7 @@ bool FileFormatLibRaw::develop(QIODevice* device, PixelPlane& plane, ProfileHand
     const auto cancelTest = [&] { throwIfCancelled(progress); };
 
     Processor p("LoadPlane");
-    QByteArray bytes;
-    if (!p.read(device, bytes))
+    if (!p.holds(bytes))
         return false;
     cancelTest();
     if (!p.open(bytes, progress))

@@ -35,7 +35,9 @@ public:
     bool Save(const SaveOptionsPtr&, ProgressData*) override { return false; }
 
 private:
-    bool develop(QIODevice* device, PixelPlane& plane, ProfileHandle& profile, MetaDataHandle& metaData,
+    // The probe, keeping the file's bytes it has read (the other operations read it once).
+    bool probeBytes(QIODevice* device, QByteArray& bytes);
+    bool develop(QByteArray& bytes, PixelPlane& plane, ProfileHandle& profile, MetaDataHandle& metaData,
                  QImage* thumbnail, ProgressData* progress);
 };
 

@@ -239,17 +239,9 @@ void raw_1d_table::Fill(const raw_1d_function& f)
     m_table[size_t(m_len) + 1] = m_table[m_len];
 }
 
-float raw_1d_table::Interpolate(float x) const
+void raw_1d_table::outOfRange()
 {
-    const float s = float(m_len) * x;
-    // NaN and inputs far out of range are refused before the conversion to an integer.
-    if (!(s >= 0.0f && s < float(m_len) + 1.0f))
-        throw std::runtime_error("raw_1d_table::Interpolate parameter out of range");
-    const unsigned i = unsigned(s);
-    if (i > m_len)
-        throw std::runtime_error("raw_1d_table::Interpolate parameter out of range");
-    const float f = s - float(i);
-    return (1.0f - f) * m_table[i] + f * m_table[size_t(i) + 1];
+    throw std::runtime_error("raw_1d_table::Interpolate parameter out of range");
 }
 
 // --- colour spaces ------------------------------------------------------------------------------

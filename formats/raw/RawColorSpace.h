@@ -59,13 +59,27 @@ public:
     virtual ~raw_1d_table() = default;
 
     void Fill(const raw_1d_function& f);
-    // Throws std::runtime_error for an input outside [0, 1] (and NaN).
-    float Interpolate(float x) const;
+    // Throws std::runtime_error for an input outside [0, 1] (and NaN). Inline: the tone and
+    // encoding stages call it for every element.
+    float Interpolate(float x) const
+    {
+        const float s = float(m_len) * x;
+        // NaN and inputs far out of range are refused before the conversion to an integer.
+        if (!(s >= 0.0f && s < float(m_len) + 1.0f))
+            outOfRange();
+        const unsigned i = unsigned(s);
+        if (i > m_len)
+            outOfRange();
+        const float f = s - float(i);
+        return (1.0f - f) * m_table[i] + f * m_table[size_t(i) + 1];
+    }
 
     unsigned len() const { return m_len; }
     const std::vector<float>& entries() const { return m_table; }
 
 private:
+    [[noreturn]] static void outOfRange();
+
     std::vector<float> m_table;
     unsigned m_len;
 };

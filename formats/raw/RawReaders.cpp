@@ -6,12 +6,16 @@
 #include "formats/FileFormatBase.h"
 
 #include "storage/core/ElementTraits.h"
+#include "storage/core/JobsPool.h"
 #include "storage/image/PixelPlane.h"
 
 #include <libraw/libraw.h>
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 
 namespace Qorva::Document::FileFormat {
 
@@ -121,27 +125,30 @@ bool rawValues(const LibRaw& p, RawValues& out, const char* reader)
     return true;
 }
 
-// The histograms and the interleaved buffer of a walk; every access is bounds-tested.
+// The histograms and the interleaved buffer of a walk; every access is bounds-tested. A walk
+// that writes every slot of every pixel takes its buffer uncleared.
 struct Walk {
-    Walk(CameraSensor& s, int colours, int samples, size_t pixels) : sensor(s), stride(size_t(samples))
+    Walk(CameraSensor& s, int colours, int samples, size_t pixels, bool cleared = true)
+        : sensor(s), stride(size_t(samples)), count(pixels * stride),
+          data(cleared ? new uint16_t[count]() : new uint16_t[count])
     {
         s.histograms.assign(size_t(colours), std::vector<int>(65536, 0));
-        buffer.assign(pixels * stride, 0);
     }
 
     // Counts v in colour c and puts it into slot c of the pixel.
     bool put(size_t pixel, unsigned c, uint16_t v)
     {
-        if (c >= sensor.histograms.size() || c >= stride || pixel >= buffer.size() / stride)
+        if (c >= sensor.histograms.size() || c >= stride || pixel >= count / stride)
             return false;
         ++sensor.histograms[c][v];
-        buffer[pixel * stride + c] = v;
+        data[pixel * stride + c] = v;
         return true;
     }
 
     CameraSensor& sensor;
     size_t stride; // samples a pixel
-    std::vector<uint16_t> buffer;
+    size_t count;  // samples in all
+    std::unique_ptr<uint16_t[]> data;
 };
 
 // Missing black levels become the estimates for the given counts, one per colour.
@@ -159,7 +166,7 @@ void estimateBlacks(CameraSensor& s, std::initializer_list<int64_t> counts)
 bool cutInto(const Walk& walk, int bufferWidth, int left, int top, int width, int height, unsigned mask,
              PixelPlane& plane, const char* reader)
 {
-    const size_t rows = bufferWidth > 0 ? walk.buffer.size() / walk.stride / size_t(bufferWidth) : 0;
+    const size_t rows = bufferWidth > 0 ? walk.count / walk.stride / size_t(bufferWidth) : 0;
     if (width <= 0 || height <= 0 || left < 0 || top < 0 || left + width > bufferWidth
         || size_t(top) + size_t(height) > rows) {
         qCCritical(lcFileFormat, "%s: Access violation in read image", reader);
@@ -167,7 +174,7 @@ bool cutInto(const Walk& walk, int bufferWidth, int left, int top, int width, in
     }
     PixelPlane out(mask, ElementU16, QSize(width, height), CMM::ProfilePtr());
     const size_t first = (size_t(top) * size_t(bufferWidth) + size_t(left)) * walk.stride;
-    out.setData(out.bounds(), walk.buffer.data() + first, unsigned(size_t(bufferWidth) * walk.stride * 2),
+    out.setData(out.bounds(), walk.data.get() + first, unsigned(size_t(bufferWidth) * walk.stride * 2),
                 PixelFormat(mask, ElementU16));
     plane = std::move(out);
     return true;
@@ -180,36 +187,52 @@ bool violation(const char* reader)
 }
 
 // Walks every raw position with its colour from the pattern lookup colourAt(x, y), the position
-// taken relative to (left, top): LibRaw gives its filter pattern relative to the image area. A
-// row's colours repeat every `period` columns; each row is bounds-tested once, before its walk.
+// taken relative to (left, top): LibRaw gives its filter pattern relative to the image area. Every
+// slot of every pixel is written (0 but its colour's). A row's colours repeat every `period`
+// columns; each row is bounds-tested once, before its walk. Bands of rows run in parallel, each
+// counting into histograms of its own that are added up at its end.
 template <class ColourAt>
 bool walkAll(Walk& walk, const RawValues& raw, int left, int top, unsigned period, ColourAt colourAt)
 {
     // Offsets that keep the pattern positions non-negative (every period divides 24).
     const unsigned dx = unsigned(24 - left % 24), dy = unsigned(24 - top % 24);
     const size_t colours = std::min(walk.sensor.histograms.size(), walk.stride);
-    std::vector<unsigned> rowColours(period);
-    std::vector<int*> rowBins(period);
-    if (size_t(raw.width) * size_t(raw.height) > walk.buffer.size() / walk.stride)
+    if (size_t(raw.width) * size_t(raw.height) > walk.count / walk.stride)
         return false;
-    for (int y = 0; y < raw.height; ++y) {
-        for (unsigned p = 0; p < period; ++p) {
-            rowColours[p] = colourAt(p + dx, unsigned(y) + dy);
-            if (rowColours[p] >= colours)
-                return false;
-            rowBins[p] = walk.sensor.histograms[rowColours[p]].data();
+    std::atomic<bool> ok{ true };
+    std::mutex merging;
+    JobsPool::parallelFor(0, unsigned(raw.height), [&](unsigned first, unsigned last) {
+        std::vector<std::vector<int>> bins(colours, std::vector<int>(65536, 0));
+        std::vector<unsigned> rowColours(period);
+        std::vector<int*> rowBins(period);
+        for (unsigned y = first; y < last && ok; ++y) {
+            for (unsigned p = 0; p < period; ++p) {
+                rowColours[p] = colourAt(p + dx, y + dy);
+                if (rowColours[p] >= colours) {
+                    ok = false;
+                    return;
+                }
+                rowBins[p] = bins[rowColours[p]].data();
+            }
+            const uint16_t* row = raw.data + size_t(y) * raw.pitch;
+            uint16_t* out = walk.data.get() + size_t(y) * size_t(raw.width) * walk.stride;
+            unsigned p = 0;
+            for (int x = 0; x < raw.width; ++x, out += walk.stride) {
+                const uint16_t v = row[x];
+                ++rowBins[p][v];
+                std::fill(out, out + walk.stride, uint16_t(0));
+                out[rowColours[p]] = v;
+                p = p + 1 == period ? 0 : p + 1;
+            }
         }
-        const uint16_t* row = raw.data + size_t(y) * raw.pitch;
-        uint16_t* out = walk.buffer.data() + size_t(y) * size_t(raw.width) * walk.stride;
-        unsigned p = 0;
-        for (int x = 0; x < raw.width; ++x, out += walk.stride) {
-            const uint16_t v = row[x];
-            ++rowBins[p][v];
-            out[rowColours[p]] = v;
-            p = p + 1 == period ? 0 : p + 1;
+        const std::lock_guard<std::mutex> lock(merging);
+        for (size_t c = 0; c < colours; ++c) {
+            std::vector<int>& to = walk.sensor.histograms[c];
+            for (size_t v = 0; v < to.size(); ++v)
+                to[v] += bins[c][v];
         }
-    }
-    return true;
+    }, 64, 0);
+    return ok;
 }
 
 void visibleSize(CameraSensor& s, const libraw_rawdata_t& r, int width, int height)
@@ -243,7 +266,7 @@ bool ReadBayerImage(CameraSensor& s, PixelPlane& plane, const LibRaw& p)
         qCCritical(lcFileFormat, "ReadImage: unsupported image type or colorspace");
         return false;
     }
-    Walk walk(s, 3, 3, size_t(raw.width) * size_t(raw.height));
+    Walk walk(s, 3, 3, size_t(raw.width) * size_t(raw.height), false);
     const ColorPatternView view(s.colorPattern);
     const bool ok = s.isXTrans ? walkAll(walk, raw, s.leftMargin, s.topMargin, 6,
                                          [&](unsigned x, unsigned y) { return view.at6x6(x, y); })
@@ -401,7 +424,7 @@ bool ReadGMCYImage(CameraSensor& s, PixelPlane& plane, const LibRaw& p)
         qCCritical(lcFileFormat, "ReadGMCYImage: not supported color space");
         return false;
     }
-    Walk walk(s, 4, 4, size_t(raw.width) * size_t(raw.height));
+    Walk walk(s, 4, 4, size_t(raw.width) * size_t(raw.height), false);
     const ColorPatternView view(s.colorPattern);
     if (!walkAll(walk, raw, s.leftMargin, s.topMargin, 2, [&](unsigned x, unsigned y) { return view.at8x2(x, y); }))
         return violation(reader);

@@ -181,11 +181,11 @@ TEST_P(EndToEnd, OpenPreviewRunSaveReopen)
     ASSERT_TRUE(window->hasImage());
     const int engine = GetParam().engine;
     window->denoisePanel->setAIMode(engine >= 0);
-    if (engine >= 0) {
-        FltOption p;
+    // The filter's defaults, whatever preset the window started with.
+    FltOption p;
+    if (engine >= 0)
         p.curAImode = engine;
-        window->denoisePanel->setParams(p);
-    }
+    window->denoisePanel->setParams(p);
 
     // The preview box on the before tab shows the filtered area, better than the noisy one.
     WindowTest::settlePreview(*window);

@@ -47,6 +47,8 @@ struct Dng
     int previewHeight = 0;
     QByteArray preview;
     bool previewJpeg = false;
+    // An embedded ICC profile; none when empty.
+    QByteArray iccProfile;
 };
 
 namespace Detail {
@@ -58,6 +60,7 @@ enum Type : uint16_t
     Short = 3,
     Long = 4,
     Rational = 5,
+    Undefined = 7,
     SRational = 10,
 };
 
@@ -217,6 +220,8 @@ inline QByteArray writeDng(const Dng& d)
     main[274] = shorts({ uint32_t(d.orientation) });
     main[50706] = bytes({ 1, 4, 0, 0 });
     main[50708] = ascii(d.make + " " + d.model);
+    if (!d.iccProfile.isEmpty())
+        main[34675] = Entry{ Undefined, uint32_t(d.iccProfile.size()), d.iccProfile };
     if (!d.colorMatrix1.empty()) {
         main[50721] = rationals(d.colorMatrix1, true);
         main[50778] = shorts({ 21 });

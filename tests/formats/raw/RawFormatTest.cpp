@@ -4,9 +4,11 @@
 #include "formats/raw/FileFormatLibRaw.h"
 
 #include "formats/ContainerNode.h"
+#include "formats/FileFormatManager.h"
 #include "formats/Orientation.h"
 #include "formats/raw/CameraMetadata.h"
 #include "formats/raw/CameraSensor.h"
+#include "formats/raw/RawContainerCheck.h"
 #include "formats/raw/RawReaders.h"
 #include "formats/raw/RawStages.h"
 #include "formats/raw/RawTestUtil.h"
@@ -16,12 +18,16 @@
 #include "support/DngWriter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace Qorva;
 using namespace Qorva::DataStorage;
@@ -222,14 +228,16 @@ TEST(RawFormat, UniformPatchesDevelopToTheChainsColours)
 {
     const Chain chain(kMatrix);
     const Patches patches(chain);
+    // inset: the pixels along each patch side where the demosaic mixes in the neighbours.
     struct Case {
         const char* what;
         Dng dng;
+        int inset;
     };
     const Case cases[] = {
-        { "RGGB", mosaicDng(2, 2, { 0, 1, 1, 2 }, patches) },
-        { "BGGR", mosaicDng(2, 2, { 2, 1, 1, 0 }, patches) },
-        { "6 x 6", mosaicDng(6, 6, kXTrans, patches) },
+        { "RGGB", mosaicDng(2, 2, { 0, 1, 1, 2 }, patches), 3 },
+        { "BGGR", mosaicDng(2, 2, { 2, 1, 1, 0 }, patches), 3 },
+        { "6 x 6", mosaicDng(6, 6, kXTrans, patches), 6 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,10 +249,10 @@ TEST(RawFormat, UniformPatchesDevelopToTheChainsColours)
         const std::vector<uint16_t> v = rgbOf(l.plane);
         for (int k = 0; k < 8; ++k) {
             const std::array<int, 3> want = chain.developed(patches.linear[size_t(k)]);
-            // The middle of the patch, 8 pixels from its sides.
+            // The patch but for its inset.
             int worst = 0, worstGrey = 0;
-            for (int y = (k / 4) * 32 + 8; y < (k / 4) * 32 + 24; ++y)
-                for (int x = (k % 4) * 32 + 8; x < (k % 4) * 32 + 24; ++x) {
+            for (int y = (k / 4) * 32 + c.inset; y < (k / 4) * 32 + 32 - c.inset; ++y)
+                for (int x = (k % 4) * 32 + c.inset; x < (k % 4) * 32 + 32 - c.inset; ++x) {
                     const uint16_t* px = &v[(size_t(y) * size_t(l.plane.width) + size_t(x)) * 3];
                     for (int ch = 0; ch < 3; ++ch)
                         worst = std::max(worst, std::abs(int(px[ch]) - want[size_t(ch)]));
@@ -324,12 +332,14 @@ TEST(RawFormat, ComplementaryColourMosaicDevelopsUniformly)
 
 TEST(RawFormat, FlipCodesOrientThePlane)
 {
-    // TIFF orientation as written, and the EXIF orientation LibRaw's flip code maps to.
+    // TIFF orientation as written, LibRaw's flip code for it and the EXIF orientation that the
+    // flip code maps to (flip 5 gives 8, flip 4 is taken as 6).
     struct Case {
         int tiff;
+        int flip;
         unsigned exif;
     };
-    const Case cases[] = { { 3, 3 }, { 6, 6 }, { 8, 8 }, { 5, 6 } };
+    const Case cases[] = { { 3, 3, 3 }, { 6, 6, 6 }, { 8, 5, 8 }, { 5, 4, 6 } };
     Dng d = greyDng(48, 32);
     const Loaded upright = load(DngTest::writeDng(d));
     ASSERT_TRUE(upright.ok) << upright.error.toStdString();
@@ -338,6 +348,7 @@ TEST(RawFormat, FlipCodesOrientThePlane)
         d.orientation = c.tiff;
         const Loaded l = load(DngTest::writeDng(d));
         ASSERT_TRUE(l.ok) << l.error.toStdString();
+        EXPECT_EQ(l.meta->GetSection("/EXIF")->GetValue("flip").toInt(), c.flip);
         PixelPlane want = upright.plane;
         applyOrientation(want, c.exif);
         ASSERT_EQ(l.plane.size(), want.size());
@@ -572,4 +583,111 @@ TEST(RawFormat, BitmapPreviewRowsAreCopiedOnlyWhenTheRecordHoldsThemAll)
                 << log.all();
         }
     }
+}
+
+TEST(RawFormat, EmbeddedProfileIsThePlanesAndNoneOtherwise)
+{
+    CMM::registerColorEngine();
+    const CMM::cProfile::ptr_t srgb = CMM::createSRGBProfile();
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(srgb->save(&bytes));
+    Dng d = greyDng(48, 32);
+    d.iccProfile = bytes.data();
+    for (bool embedded : { true, false }) {
+        SCOPED_TRACE(embedded);
+        if (!embedded)
+            d.iccProfile.clear();
+        Device dev{ DngTest::writeDng(d) };
+        FileFormatLibRaw format;
+        PixelPlane plane;
+        ProfileHandle profile;
+        MetaDataHandle none; // no metadata: nothing is merged, the plane is still developed
+        ASSERT_TRUE(format.LoadPlane(&dev.buffer, plane, profile, none, nullptr, nullptr));
+        EXPECT_EQ(plane.size(), QSize(48, 32));
+        EXPECT_EQ(bool(profile), embedded);
+        EXPECT_EQ(bool(plane.profile), embedded);
+        if (embedded) {
+            EXPECT_EQ(profile->description(), srgb->description());
+        }
+    }
+}
+
+namespace {
+// The bytes of the first directory's entry of that tag, for patching: (offset of its count, of its
+// value).
+std::pair<int, int> entryOf(const QByteArray& file, uint16_t tag)
+{
+    const auto u16 = [&](int at) { return int(uchar(file[at])) | int(uchar(file[at + 1])) << 8; };
+    const int ifd = u16(4) | u16(6) << 16;
+    for (int i = 0; i < u16(ifd); ++i) {
+        const int entry = ifd + 2 + i * 12;
+        if (u16(entry) == tag)
+            return { entry + 4, entry + 8 };
+    }
+    return { -1, -1 };
+}
+
+void put32(QByteArray& file, int at, uint32_t v)
+{
+    for (int k = 0; k < 4; ++k)
+        file[at + k] = char((v >> (8 * k)) & 0xFF);
+}
+} // namespace
+
+TEST(RawFormat, DirectoriesLibRawWouldMisreadAreRefusedFirst)
+{
+    const QByteArray sound = DngTest::writeDng(greyDng(48, 32));
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> patch;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "as written", [](QByteArray&) {}, true },
+        { "strip sizes counting more than the file",
+          [](QByteArray& f) { put32(f, entryOf(f, 279).first, 16645888); }, false },
+        { "pattern without its repeat size", [](QByteArray& f) { f[entryOf(f, 33421).first - 4] = char(0x6E); },
+          false },
+        { "pattern of more cells than its size",
+          [](QByteArray& f) { f[entryOf(f, 33421).second] = 3; }, false },
+        { "first directory beyond the file", [](QByteArray& f) { put32(f, 4, uint32_t(f.size() + 100)); }, false },
+        { "directory chain back to itself",
+          [](QByteArray& f) {
+              const int ifd = int(uchar(f[4])) | int(uchar(f[5])) << 8;
+              const int count = int(uchar(f[ifd])) | int(uchar(f[ifd + 1])) << 8;
+              put32(f, ifd + 2 + count * 12, uint32_t(ifd));
+          },
+          true },
+        { "not a TIFF layout", [](QByteArray& f) { f[0] = 'X'; }, true },
+    };
+    for (const Case& c : cases) {
+        QByteArray file = sound;
+        c.patch(file);
+        EXPECT_EQ(RawContainerSound(file), c.accepted) << c.what;
+    }
+    // Through the format: refused as not a camera file, without LibRaw reading it.
+    QByteArray bad = sound;
+    cases[1].patch(bad);
+    const Loaded l = load(bad);
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.error, QStringLiteral("Bad File Format"));
+}
+
+TEST(RawFormat, RegistryOpensACameraFileByItsExtension)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.dng"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(DngTest::writeDng(greyDng(48, 32)));
+    file.close();
+    FileFormatManager registry;
+    registry.SetSilent(true);
+    PixelPlane plane;
+    MetaDataHandle meta(new Qorva::Document::MetaData());
+    ASSERT_TRUE(registry.Load(path, plane, meta, nullptr, nullptr)) << registry.LastError().toStdString();
+    EXPECT_EQ(plane.size(), QSize(48, 32));
+    EXPECT_EQ(plane.pixelType(), ElementU16);
+    EXPECT_TRUE(meta->GetSection("/TMP/FILTER_Raw"));
 }

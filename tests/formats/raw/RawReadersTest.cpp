@@ -251,3 +251,50 @@ TEST(RawReaders, RawAreaAboveThePixelLimitIsRefusedBeforeAllocation)
     EXPECT_TRUE(log.contains(QStringLiteral("above the pixel limit"))) << log.all();
     EXPECT_TRUE(s.histograms.empty());
 }
+
+TEST(RawReaders, TurnedGridReadersLayTheirSamplesOut)
+{
+    // Raw values 1000 + 10 y + x, margins left 1, top 2.
+    const auto fill = [](std::vector<uint16_t>& values, int w, int h) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                values[size_t(y * w + x)] = uint16_t(1000 + 10 * y + x);
+    };
+    {
+        // Direct: the area inside equal margins on both sides, sample after sample.
+        std::vector<uint16_t> values;
+        auto p = unpacked("RGBG", 3, kRGGB, 12, 10, values);
+        fill(values, 12, 10);
+        p->imgdata.sizes.left_margin = 1;
+        p->imgdata.sizes.top_margin = 2;
+        CameraSensor s = sensorOf(*p);
+        PixelPlane plane;
+        ASSERT_TRUE(ReadDirectRafImage(s, plane, *p));
+        EXPECT_EQ(plane.size(), QSize(10, 6));
+        EXPECT_EQ(s.rightMargin, 1);
+        EXPECT_EQ(s.bottomMargin, 2);
+        const std::vector<uint16_t> v = interleaved(plane, kRGB, 3);
+        const ColorPatternView view(s.colorPattern);
+        EXPECT_EQ(v[view.at4x4(1, 2)], 1021) << "raw (1, 2) is the plane's first pixel";
+    }
+    {
+        // Paired rows: raw rows 2 and 3 make plane row 0, the first on even columns, the second on
+        // odd ones; colours of the fixed layout during the walk, the turned one after it.
+        std::vector<uint16_t> values;
+        auto p = unpacked("RGBG", 3, kRGGB, 8, 12, values);
+        fill(values, 8, 12);
+        p->imgdata.sizes.left_margin = 1;
+        p->imgdata.sizes.top_margin = 2;
+        CameraSensor s = sensorOf(*p);
+        PixelPlane plane;
+        ASSERT_TRUE(ReadRafImage(s, plane, *p));
+        EXPECT_EQ(plane.size(), QSize(12, 4));
+        const std::vector<uint16_t> v = interleaved(plane, kRGB, 3);
+        EXPECT_EQ(v[0 * 3 + 0], 1021) << "raw (1, 2), red in the fixed layout";
+        EXPECT_EQ(v[1 * 3 + 1], 1031) << "raw (1, 3), green";
+        EXPECT_EQ(v[2 * 3 + 2], 1022) << "raw (2, 2), blue";
+        EXPECT_EQ(v[12 * 3 + 2], 1041) << "raw (1, 4), blue, starts plane row 1";
+        EXPECT_EQ(s.colorPattern.size(), 16);
+        EXPECT_NE(s.colorPattern, QByteArray::fromHex("00020002010101010200020001010101"));
+    }
+}
