@@ -1396,21 +1396,22 @@ void PluginUI::my_optionValueChanged()
     QObject* from = sender();
     const auto* fromWidget = qobject_cast<QWidget*>(from);
     const bool fromPanel = from == denoisePanel || (fromWidget && denoisePanel->isAncestorOf(fromWidget));
-    if (!hasImage() || actions->run()->isChecked() || !fromPanel)
-        return;
-    resultReady = false;
-    mainView->SetClickSwitchesTabs(false);
-    if (mainView->GetSplitMode() == 1) {
-        // The preview box lives on the before tab; the after tab would start a full run.
-        if (!isBeforeTabShown())
-            setBefore();
-        if (mainView->GetTool() == &previewRectTool)
-            QTimer::singleShot(0, this, &PluginUI::recalcPreview);
-        else
-            setToolMode(PreviewTool, true);
-    } else if (isWholeViewPreview()) {
-        QTimer::singleShot(0, this, &PluginUI::viewAreaChanged);
+    if (!applyingPreset && hasImage() && !actions->run()->isChecked() && fromPanel) {
+        resultReady = false;
+        mainView->SetClickSwitchesTabs(false);
+        if (mainView->GetSplitMode() == 1) {
+            // The preview box lives on the before tab; the after tab would start a full run.
+            if (!isBeforeTabShown())
+                setBefore();
+            if (mainView->GetTool() == &previewRectTool)
+                QTimer::singleShot(0, this, &PluginUI::recalcPreview);
+            else
+                setToolMode(PreviewTool, true);
+        } else if (isWholeViewPreview()) {
+            QTimer::singleShot(0, this, &PluginUI::viewAreaChanged);
+        }
     }
+    // With or without an image, the preset shown is now modified.
     markPresetModified();
 }
 
