@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QRadioButton>
@@ -238,6 +239,8 @@ int main(int argc, char** argv)
         qputenv("QORVA_ONNXRUNTIME_DIR", QORVA_ONNXRUNTIME_DIR);
     if (qEnvironmentVariableIsEmpty("QORVA_MODELS_DIR"))
         qputenv("QORVA_MODELS_DIR", QORVA_SHIPPED_MODELS_DIR);
+    // The window keeps its settings: in a folder of its own, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     const std::string path = argc > 1 ? argv[1] : "/usr/share/backgrounds/Dragonfly_by_Bolly.jpg";
     const std::string part = argc > 2 ? argv[2] : "";
