@@ -104,10 +104,9 @@ QString hwText(const char* text)
 void waitFor(QThread* thread)
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    while (thread->isRunning()) {
-        QThread::msleep(50);
+    // Up to 50 ms between passes, but no longer once the worker has finished.
+    while (!thread->wait(50))
         QCoreApplication::processEvents();
-    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -1393,27 +1392,27 @@ void PluginUI::my_PrintDlg_closed()
 
 void PluginUI::my_optionValueChanged()
 {
-    // Any change marks the chosen preset modified (nothing while a preset writes the panel); only a
-    // change made in the panel recalculates.
-    markPresetModified();
+    // Only a change made in the panel recalculates; presets writing the panel call this directly.
     QObject* from = sender();
     const auto* fromWidget = qobject_cast<QWidget*>(from);
     const bool fromPanel = from == denoisePanel || (fromWidget && denoisePanel->isAncestorOf(fromWidget));
-    if (!hasImage() || actions->run()->isChecked() || !fromPanel)
-        return;
-    resultReady = false;
-    mainView->SetClickSwitchesTabs(false);
-    if (mainView->GetSplitMode() == 1) {
-        // The preview box lives on the before tab; the after tab would start a full run.
-        if (!isBeforeTabShown())
-            setBefore();
-        if (mainView->GetTool() == &previewRectTool)
-            QTimer::singleShot(0, this, &PluginUI::recalcPreview);
-        else
-            setToolMode(PreviewTool, true);
-    } else if (isWholeViewPreview()) {
-        QTimer::singleShot(0, this, &PluginUI::viewAreaChanged);
+    if (!applyingPreset && hasImage() && !actions->run()->isChecked() && fromPanel) {
+        resultReady = false;
+        mainView->SetClickSwitchesTabs(false);
+        if (mainView->GetSplitMode() == 1) {
+            // The preview box lives on the before tab; the after tab would start a full run.
+            if (!isBeforeTabShown())
+                setBefore();
+            if (mainView->GetTool() == &previewRectTool)
+                QTimer::singleShot(0, this, &PluginUI::recalcPreview);
+            else
+                setToolMode(PreviewTool, true);
+        } else if (isWholeViewPreview()) {
+            QTimer::singleShot(0, this, &PluginUI::viewAreaChanged);
+        }
     }
+    // With or without an image, the preset shown is now modified.
+    markPresetModified();
 }
 
 void PluginUI::my_blendValueChanged()

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QRadioButton>
@@ -187,6 +188,7 @@ void benchWindow(const DataStorage::PixelPlane& photo, bool fullRuns)
             settleView(window);
             std::printf("main window %d x %d, %s: change to the preview drawn\n", window.width(), window.height(),
                         split == 1 ? "preview box" : "side by side");
+            std::printf("  drawing the view once: %.3f s\n", best([&] { return seconds([&] { drawView(window); }); }));
             QorvaParam* slider = window.denoisePanel->form().LmNoiseLabel;
             int step = 5;
             const double classic = best([&] {
@@ -237,6 +239,8 @@ int main(int argc, char** argv)
         qputenv("QORVA_ONNXRUNTIME_DIR", QORVA_ONNXRUNTIME_DIR);
     if (qEnvironmentVariableIsEmpty("QORVA_MODELS_DIR"))
         qputenv("QORVA_MODELS_DIR", QORVA_SHIPPED_MODELS_DIR);
+    // The window keeps its settings: in a folder of its own, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     const std::string path = argc > 1 ? argv[1] : "/usr/share/backgrounds/Dragonfly_by_Bolly.jpg";
     const std::string part = argc > 2 ? argv[2] : "";

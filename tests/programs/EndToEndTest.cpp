@@ -348,7 +348,8 @@ TEST_F(Gallery, WindowStates)
     bool grabbed = false;
     QTimer grabber;
     QObject::connect(&grabber, &QTimer::timeout, [&] {
-        if (!grabbed && window->calcThread->isRunning() && window->calcThread->progress.displayValue() > 100) {
+        QWidget* bar = window->progressWidget();
+        if (!grabbed && window->calcThread->isRunning() && bar && bar->isVisible()) {
             grabbed = true;
             shot("window_run_progress");
         }
