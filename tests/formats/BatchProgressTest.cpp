@@ -1,8 +1,10 @@
 // The batch progress window, driven offscreen as a user does: keys, the Cancel button and the
 // title bar's close, with a zero-delay timer answering the confirmation; a screenshot of the
 // running window goes into the build folder.
-#include "formats/batch/BatchProgressUI.h"
+#include "ModalAnswer.h"
 
+#include "formats/batch/BatchProgressUI.h"
+#include "gui/QorvaMessageBox.h"
 #include "gui/StyleFactory.h"
 #include "storage/core/ProgressData.h"
 
@@ -27,19 +29,11 @@
 
 namespace {
 
-
+// Answers the confirmation box with `which`.
 void answerQuestion(QDialogButtonBox::StandardButton which)
 {
-    QTimer::singleShot(0, [which] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || qobject_cast<BatchProgressUI*>(w)) {
-            answerQuestion(which);
-            return;
-        }
-        for (QDialogButtonBox* box : w->findChildren<QDialogButtonBox*>())
-            if (QPushButton* b = box->button(which))
-                b->click();
-    });
+    FormatTest::answerModal<QorvaMessageBox>(
+        [which](QorvaMessageBox* box) { FormatTest::clickStandardButton(box, which); });
 }
 
 TEST(BatchProgress, LongPathsAreShortenedInTheMiddle)

@@ -8,6 +8,7 @@
 #include "FormatTestUtil.h"
 #include "formats/presets/PresetsDialog.h"
 #include "formats/presets/PresetsUI.h"
+#include "gui/PopupDialog.h"
 #include "gui/QorvaMessageBox.h"
 
 #include <QCheckBox>
@@ -247,6 +248,27 @@ TEST_F(PresetsBar, EscapeWithoutModifiersCancelsNaming)
     EXPECT_EQ(b->state(), PresetsUI::Unsaved);
     EXPECT_FALSE(b->cbPresets->isEditable());
     EXPECT_TRUE(store.presets.empty());
+}
+
+// Inside a popup, keys typed into the name editor do not reach the popup (Escape would close it);
+// once the editor closes, the popup handles its keys again.
+TEST_F(PresetsBar, APopupLeavesTheKeysToTheNameEditor)
+{
+    Qorva::GUI::PopupDialog popup;
+    StandInPanel panel(&store);
+    auto* b = new PresetsUI(&popup);
+    b->Connect(&store, &panel, SLOT(Preset_Activated(QString)), SLOT(Preset_GetParams(Presets::Preset::ptr_t&)),
+               nullptr);
+    b->ActivatePreset(QStringLiteral("Custom"));
+    b->bnCustomAction->click();
+    ASSERT_EQ(b->state(), PresetsUI::Naming);
+    QTest::keyClick(&popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup.isClosed());
+    b->bnCustomAction->click();
+    EXPECT_EQ(b->state(), PresetsUI::Unsaved);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&popup, Qt::Key_Escape);
+    EXPECT_TRUE(popup.isClosed());
 }
 
 TEST_F(PresetsBar, PicksAreValidatedAndAppliedByState)

@@ -250,7 +250,9 @@ TEST(TiffPanel, KeepingTransparencyMovesJpegToDeflate)
     EXPECT_FALSE(panel.jpegQuality->isEnabled());
     EXPECT_EQ(record.allowedCompressions, 15);
     EXPECT_EQ(attention.count(), 1);
-    shot(panel, "tiff");
+    const QImage image = shot(panel, "tiff");
+    // The JPEG row is drawn disabled, dimmer than the Deflate row above it.
+    EXPECT_LT(brightest(image, panel.rbJPEG->geometry()) + 40, brightest(image, panel.rbDeflate->geometry()));
     panel.chAlpha->click();
     EXPECT_TRUE(panel.rbJPEG->isEnabled());
     EXPECT_FALSE(panel.rbJPEG->isChecked());
