@@ -175,7 +175,8 @@ QString OptionSet::displayName(const char* context) const
             suffix.prepend(QLatin1Char(' '));
         }
     }
-    const QByteArray source = base.toLatin1();
+    // Translation sources are UTF-8, as the catalogues store them.
+    const QByteArray source = base.toUtf8();
     return QCoreApplication::translate(context, source.constData()) + suffix;
 }
 

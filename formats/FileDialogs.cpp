@@ -4,17 +4,13 @@
 #include "formats/FileFormatManager.h"
 #include "formats/FileSaveOptions.h"
 #include "formats/SaveOptionsPanels.h"
-#include "gui/FileOptionsDialog.h"
 #include "gui/QorvaMessageBox.h"
-#include "gui/StyleFactory.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -202,39 +198,8 @@ bool SaveFileDialog::Exec()
     if (image->profile && !image->profile.get()->description().isEmpty())
         if (auto* p = dynamic_cast<SaveOptionsBaseWidget*>(options->panel.data()))
             p->SetProfileName(image->profile.get()->description());
-    if (QWidget* panel = options->panel; panel && !panel->findChildren<QWidget*>().isEmpty()) {
-        const bool modern = Qorva::Style::isModern();
-        std::unique_ptr<QDialog> dialog;
-        if (modern) {
-            auto* d = new Qorva::GUI::FileOptionsDialog(parent, 29);
-            d->setWindowTitle(Qorva::productDisplayName());
-            dialog.reset(d);
-        } else {
-            dialog = std::make_unique<QDialog>(parent);
-        }
-        auto* layout = new QGridLayout(dialog.get());
-        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
-        panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-        layout->addWidget(panel, 0, 0);
-        if (modern) {
-            layout->setContentsMargins(0, 0, 0, 5);
-            box->setContentsMargins(0, 0, 7, 0);
-            auto* line = new QFrame(dialog.get());
-            line->setFrameShape(QFrame::HLine);
-            line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            layout->addWidget(line, 1, 0);
-            layout->addWidget(box, 2, 0);
-        } else {
-            layout->addWidget(box, 1, 0);
-        }
-        QObject::connect(box, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
-        QObject::connect(box, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
-        const bool accepted = dialog->exec() == QDialog::Accepted;
-        // The panel belongs to the options, not to the dialog that showed it.
-        panel->setParent(nullptr);
-        if (!accepted)
-            return false;
-    }
+    if (!execSavePanel(parent, options->panel))
+        return false;
     if (documents)
         format->SetSaveDocument(options, *documents, *image);
     else

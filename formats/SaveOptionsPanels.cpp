@@ -1,16 +1,24 @@
 #include "formats/SaveOptionsPanels.h"
 
+#include "app/Product.h"
+#include "gui/FileOptionsDialog.h"
 #include "gui/Param.h"
+#include "gui/StyleFactory.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 // The resources of this static library are registered on first use.
 static void initFormatsResources()
@@ -80,7 +88,7 @@ void SaveOptionsBaseWidget::initKind(QCheckBox* b, int kept, int lost)
     b->setIcon((base->lostFlags & lost) ? warningIcon() : QIcon());
 }
 
-void SaveOptionsBaseWidget::clickKind(QCheckBox* b, int kept, int lost, bool used)
+int SaveOptionsBaseWidget::clickKind(QCheckBox* b, int kept, int lost, bool used)
 {
     switch (kept) {
     case CapAlpha: base->SetUsedAlpha(used); break;
@@ -92,6 +100,7 @@ void SaveOptionsBaseWidget::clickKind(QCheckBox* b, int kept, int lost, bool use
     }
     base->lostFlags = used ? (base->lostFlags & ~lost) : (base->lostFlags | lost);
     b->setIcon(used ? QIcon() : warningIcon());
+    return base->lostFlags;
 }
 
 // --- BMP ----------------------------------------------------------------------------------------------
@@ -175,16 +184,10 @@ SaveOptionsJpeg::SaveOptionsJpeg(FileSaveOptionsJpeg* record) : SaveOptionsBaseW
 }
 
 void SaveOptionsJpeg::on_chProfile_clicked(bool used)
-{
-    clickKind(chProfile, CapProfile, LostProfile, used);
-    emit Attention(options->lostFlags);
-}
+{ emit Attention(clickKind(chProfile, CapProfile, LostProfile, used)); }
 
 void SaveOptionsJpeg::on_chExif_clicked(bool used)
-{
-    clickKind(chExif, CapMetadata, LostMetadata, used);
-    emit Attention(options->lostFlags);
-}
+{ emit Attention(clickKind(chExif, CapMetadata, LostMetadata, used)); }
 
 void SaveOptionsJpeg::on_Quality_valueChanged(int value) { options->quality = std::min(value, 100); }
 
@@ -220,16 +223,10 @@ SaveOptionsPNG::SaveOptionsPNG(FileSaveOptionsPNG* record) : SaveOptionsBaseWidg
 }
 
 void SaveOptionsPNG::on_chAlpha_clicked(bool used)
-{
-    clickKind(chAlpha, CapAlpha, LostTransparency, used);
-    emit Attention(options->lostFlags);
-}
+{ emit Attention(clickKind(chAlpha, CapAlpha, LostTransparency, used)); }
 
 void SaveOptionsPNG::on_chProfile_clicked(bool used)
-{
-    clickKind(chProfile, CapProfile, LostProfile, used);
-    emit Attention(options->lostFlags);
-}
+{ emit Attention(clickKind(chProfile, CapProfile, LostProfile, used)); }
 
 void SaveOptionsPNG::on_chInterlaced_clicked(bool used) { options->interlaced = used; }
 void SaveOptionsPNG::on_chResolution_clicked(bool used) { options->resolution = used; }
@@ -272,16 +269,9 @@ SaveOptionsWebp::SaveOptionsWebp(FileSaveOptionsWebp* record) : SaveOptionsBaseW
 }
 
 void SaveOptionsWebp::OnChbEXIFClicked(bool used)
-{
-    clickKind(cbExif, CapMetadata, LostMetadata, used);
-    emit Attention(options->lostFlags);
-}
+{ emit Attention(clickKind(cbExif, CapMetadata, LostMetadata, used)); }
 
-void SaveOptionsWebp::OnChbICCClicked(bool used)
-{
-    clickKind(cbIcc, CapProfile, LostProfile, used);
-    emit Attention(options->lostFlags);
-}
+void SaveOptionsWebp::OnChbICCClicked(bool used) { emit Attention(clickKind(cbIcc, CapProfile, LostProfile, used)); }
 
 void SaveOptionsWebp::OnChbLosslessClicked(bool used)
 {
@@ -336,6 +326,316 @@ void SaveOptionsTGA::on_chAlpha_clicked(bool used)
     emit Attention(options->lostFlags);
 }
 
+// --- native ---------------------------------------------------------------------------------------------
+
+SaveOptionsQorva::SaveOptionsQorva(FileSaveOptionsQorva* record) : SaveOptionsBaseWidget(record), options(record)
+{
+    const char* ctx = "SaveOptionsQorvaClass";
+    setObjectName(QLatin1String(ctx));
+    resize(300, 45);
+    setMinimumWidth(300);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title(trIn(ctx, "Save as Qorva format:")));
+    auto* row = new QHBoxLayout;
+    chProfile = box("chProfile", trIn(ctx, "Profile"));
+    chProfile->setMinimumSize(150, 20);
+    chExif = box("chExif", trIn(ctx, "Exif/IPTC"));
+    chExif->setMinimumHeight(20);
+    row->addWidget(chProfile);
+    row->addWidget(chExif);
+    layout->addLayout(row);
+    profileBox = chProfile;
+    initKind(chProfile, CapProfile, LostProfile);
+    initKind(chExif, CapMetadata, LostMetadata);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void SaveOptionsQorva::on_chProfile_clicked(bool used)
+{ emit Attention(clickKind(chProfile, CapProfile, LostProfile, used)); }
+
+void SaveOptionsQorva::on_chExif_clicked(bool used)
+{ emit Attention(clickKind(chExif, CapMetadata, LostMetadata, used)); }
+
+// --- TIFF ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The compression choices: TIFF code and bit of the record's allowed set.
+struct TiffCompression
+{
+    quint16 code;
+    quint8 allowedBit;
+};
+constexpr TiffCompression kNone{1, 0x1}, kLZW{5, 0x2}, kPackBits{32773, 0x4}, kDeflate{8, 0x8}, kJPEG{7, 0x10};
+
+} // namespace
+
+SaveOptionsTiff::SaveOptionsTiff(FileSaveOptionsTiff* record) : SaveOptionsBaseWidget(record), options(record)
+{
+    const char* ctx = "SaveOptionsTiffClass";
+    setObjectName(QLatin1String(ctx));
+    resize(350, 233);
+    setMinimumWidth(350);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title(trIn(ctx, "Save as TIF:")));
+
+    auto* grid = new QGridLayout;
+    const auto header = [&](const char* name, const char* text, int row, int column) {
+        QLabel* label = title(trIn(ctx, text));
+        label->setObjectName(QLatin1String(name));
+        grid->addWidget(label, row, column);
+    };
+    const auto radio = [&](const char* name, const char* text, int row, int column) {
+        auto* b = new QRadioButton(trIn(ctx, text), this);
+        b->setObjectName(QLatin1String(name));
+        grid->addWidget(b, row, column);
+        return b;
+    };
+    header("label_2", "Compression", 0, 0);
+    header("label_3", "Byte order", 0, 1);
+    rbNone = radio("rbNone", "None", 1, 0);
+    rbIntel = radio("rbIntel", "Intel (LSB)", 1, 1);
+    rbLZW = radio("rbLZW", "LZW", 2, 0);
+    rbMotorola = radio("rbMotorola", "Motorola (MSB)", 2, 1);
+    rbPackBits = radio("rbPackBits", "Pack bits", 3, 0);
+    header("label_4", "Pixel order", 3, 1);
+    rbDeflate = radio("rbDeflate", "Deflate", 4, 0);
+    rbContiguous = radio("rbContiguous", "Interleaved (RGBRGB)", 4, 1);
+    rbJPEG = radio("rbJPEG", "JPEG", 5, 0);
+    rbPlanar = radio("rbPlanar", "Per channel (RRGGBB)", 5, 1);
+    layout->addLayout(grid);
+    const auto group = [this](const char* name, std::initializer_list<QRadioButton*> buttons) {
+        auto* g = new QButtonGroup(this);
+        g->setObjectName(QLatin1String(name));
+        for (QRadioButton* b : buttons)
+            g->addButton(b);
+    };
+    group("buttonGroup", {rbNone, rbLZW, rbPackBits, rbDeflate, rbJPEG});
+    group("buttonGroup_2", {rbIntel, rbMotorola});
+    group("buttonGroup_3", {rbContiguous, rbPlanar});
+    rbNone->setChecked(true);
+
+    const auto line = [this, layout](const char* name) {
+        auto* l = new QFrame(this);
+        l->setObjectName(QLatin1String(name));
+        l->setFrameShape(QFrame::HLine);
+        l->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(l);
+    };
+    line("line");
+    auto* kinds = new QGridLayout;
+    chAlpha = box("chAlpha", trIn(ctx, "Transparency"));
+    chExif = box("chExif", trIn(ctx, "EXIF / IPTC"));
+    chProfile = box("chProfile", trIn(ctx, "Profile"));
+    for (QCheckBox* b : {chAlpha, chExif, chProfile})
+        b->setMinimumHeight(20);
+    kinds->addWidget(chAlpha, 0, 0);
+    kinds->addWidget(chExif, 0, 1);
+    kinds->addWidget(chProfile, 1, 0, 1, 2);
+    layout->addLayout(kinds);
+    line("line_2");
+    jpegQuality = new Qorva::GUI::Param(this);
+    jpegQuality->setObjectName(QStringLiteral("jpegQuality"));
+    jpegQuality->setEnabled(false);
+    layout->addWidget(jpegQuality);
+    QMetaObject::connectSlotsByName(this);
+
+    for (QRadioButton* b : {rbNone, rbLZW, rbPackBits, rbDeflate})
+        connect(b, &QRadioButton::toggled, this, &SaveOptionsTiff::OnCompression);
+    connect(rbJPEG, &QRadioButton::toggled, this, &SaveOptionsTiff::OnCompressionJpeg);
+    connect(rbMotorola, &QRadioButton::toggled, this, &SaveOptionsTiff::OnEndianChanged);
+    connect(rbIntel, &QRadioButton::toggled, this, &SaveOptionsTiff::OnEndianChanged);
+    connect(rbContiguous, &QRadioButton::toggled, this, &SaveOptionsTiff::OnPlanarChanged);
+    connect(rbPlanar, &QRadioButton::toggled, this, &SaveOptionsTiff::OnPlanarChanged);
+
+    jpegQuality->setLabelText(trIn(ctx, "JPEG Quality"));
+    jpegQuality->setRange(0, 100);
+    profileBox = chProfile;
+    initKind(chAlpha, CapAlpha, LostTransparency);
+    initKind(chProfile, CapProfile, LostProfile);
+    initKind(chExif, CapMetadata, LostMetadata);
+    (options->byteOrder == 0x4D4D ? rbMotorola : rbIntel)->setChecked(true);
+    (options->planar == 1 ? rbContiguous : rbPlanar)->setChecked(true);
+    const std::pair<QRadioButton*, TiffCompression> choices[] = {
+        {rbNone, kNone}, {rbLZW, kLZW}, {rbPackBits, kPackBits}, {rbDeflate, kDeflate}, {rbJPEG, kJPEG}};
+    QRadioButton* chosen = nullptr;
+    for (const auto& [button, c] : choices) {
+        button->setEnabled((options->allowedCompressions & c.allowedBit) != 0);
+        if (options->compression == c.code && button->isEnabled())
+            chosen = button;
+    }
+    jpegQuality->setValue(options->quality);
+    if (chosen && chosen != rbNone) {
+        chosen->setChecked(true);
+    } else {
+        // A stored choice the image does not allow falls back to no compression.
+        rbNone->setChecked(true);
+        options->compression = kNone.code;
+    }
+}
+
+void SaveOptionsTiff::on_chAlpha_clicked(bool used)
+{
+    clickKind(chAlpha, CapAlpha, LostTransparency, used);
+    if (options->keeps(CapAlpha)) {
+        // JPEG strips carry no alpha: a JPEG choice moves to Deflate.
+        options->allowedCompressions = 15;
+        if (options->compression == kJPEG.code)
+            rbDeflate->setChecked(true);
+        rbJPEG->setEnabled(false);
+    } else if (options->bitsPerSample == 8) {
+        options->allowedCompressions = 31;
+        rbJPEG->setEnabled(true);
+    }
+    emit Attention(options->lostFlags);
+}
+
+void SaveOptionsTiff::on_chProfile_clicked(bool used)
+{ emit Attention(clickKind(chProfile, CapProfile, LostProfile, used)); }
+
+void SaveOptionsTiff::on_chExif_clicked(bool used)
+{ emit Attention(clickKind(chExif, CapMetadata, LostMetadata, used)); }
+
+void SaveOptionsTiff::on_jpegQuality_valueChanged(int value) { options->quality = std::min(value, 100); }
+
+void SaveOptionsTiff::OnCompression(bool checked)
+{
+    if (!checked)
+        return;
+    const std::pair<QRadioButton*, quint16> order[] = {
+        {rbNone, kNone.code}, {rbLZW, kLZW.code}, {rbPackBits, kPackBits.code}, {rbDeflate, kDeflate.code}};
+    for (const auto& [button, code] : order)
+        if (button->isChecked()) {
+            options->compression = code;
+            return;
+        }
+}
+
+void SaveOptionsTiff::OnCompressionJpeg(bool checked)
+{
+    if (!checked) {
+        rbPlanar->setEnabled(true);
+        jpegQuality->setEnabled(false);
+        options->minRowsPerStrip = 1;
+        return;
+    }
+    // JPEG strips are always interleaved and hold whole 16-row blocks.
+    options->compression = kJPEG.code;
+    options->planar = 1;
+    rbContiguous->setChecked(true);
+    rbPlanar->setEnabled(false);
+    jpegQuality->setEnabled(true);
+    options->minRowsPerStrip = 16;
+    const quint32 r = (options->rowsPerStrip + 8) & ~15u;
+    options->rowsPerStrip = r > options->maxRowsPerStrip   ? options->maxRowsPerStrip
+                            : r < options->minRowsPerStrip ? options->minRowsPerStrip
+                                                           : r;
+}
+
+void SaveOptionsTiff::OnEndianChanged(bool checked)
+{
+    if (checked)
+        options->byteOrder = rbMotorola->isChecked() ? 0x4D4D : 0x4949;
+}
+
+void SaveOptionsTiff::OnPlanarChanged(bool checked)
+{
+    if (checked)
+        options->planar = rbContiguous->isChecked() ? 1 : 2;
+}
+
+// --- PSD ----------------------------------------------------------------------------------------------
+
+SaveOptionsPSD::SaveOptionsPSD(FileSaveOptionsPSD* record) : SaveOptionsBaseWidget(record), options(record)
+{
+    const char* ctx = "SaveOptionsPSDClass";
+    setObjectName(QLatin1String(ctx));
+    resize(300, 97);
+    setMinimumWidth(300);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title(trIn(ctx, "Save as PSD:")));
+    auto* grid = new QGridLayout;
+    chAlpha = box("chAlpha", trIn(ctx, "Transparency"));
+    chExif = box("chExif", trIn(ctx, "Exif/IPTC"));
+    chLayers = box("chLayers", trIn(ctx, "Layers"));
+    chDocPath = box("chDocPath", trIn(ctx, "Paths"));
+    chProfile = box("chProfile", trIn(ctx, "Profile"));
+    for (QCheckBox* b : {chAlpha, chExif, chLayers, chDocPath, chProfile})
+        b->setMinimumHeight(20);
+    grid->addWidget(chAlpha, 0, 0);
+    grid->addWidget(chExif, 0, 1);
+    grid->addWidget(chLayers, 1, 0);
+    grid->addWidget(chDocPath, 1, 1);
+    grid->addWidget(chProfile, 2, 0, 1, 2);
+    layout->addLayout(grid);
+    profileBox = chProfile;
+    initKind(chAlpha, CapAlpha, LostTransparency);
+    initKind(chProfile, CapProfile, LostProfile);
+    initKind(chExif, CapMetadata, LostMetadata);
+    initKind(chLayers, CapLayers, LostLayers);
+    initKind(chDocPath, CapPaths, LostPaths);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void SaveOptionsPSD::on_chAlpha_clicked(bool used)
+{ emit Attention(clickKind(chAlpha, CapAlpha, LostTransparency, used)); }
+
+void SaveOptionsPSD::on_chProfile_clicked(bool used)
+{ emit Attention(clickKind(chProfile, CapProfile, LostProfile, used)); }
+
+void SaveOptionsPSD::on_chExif_clicked(bool used)
+{ emit Attention(clickKind(chExif, CapMetadata, LostMetadata, used)); }
+
+void SaveOptionsPSD::on_chLayers_clicked(bool used)
+{ emit Attention(clickKind(chLayers, CapLayers, LostLayers, used)); }
+
+void SaveOptionsPSD::on_chDocPath_clicked(bool used)
+{ emit Attention(clickKind(chDocPath, CapPaths, LostPaths, used)); }
+
+// --- PDF ----------------------------------------------------------------------------------------------
+
+SaveOptionsPDF::SaveOptionsPDF(FileSaveOptionsPDF* record) : SaveOptionsBaseWidget(record) {}
+
+// --- hosting ------------------------------------------------------------------------------------------
+
+bool execSavePanel(QWidget* parent, QWidget* panel)
+{
+    if (!panel || panel->findChildren<QWidget*>().isEmpty())
+        return true;
+    const bool modern = Qorva::Style::isModern();
+    std::unique_ptr<QDialog> dialog;
+    if (modern) {
+        auto* d = new Qorva::GUI::FileOptionsDialog(parent, 29);
+        d->setWindowTitle(Qorva::productDisplayName());
+        dialog.reset(d);
+    } else {
+        dialog = std::make_unique<QDialog>(parent);
+    }
+    auto* layout = new QGridLayout(dialog.get());
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+    panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    layout->addWidget(panel, 0, 0);
+    if (modern) {
+        layout->setContentsMargins(0, 0, 0, 5);
+        // The frame's title band lies over the top of the layout: the panel starts below it.
+        Qorva::GUI::AddTitleBarMargin(layout, 32);
+        buttons->setContentsMargins(0, 0, 7, 0);
+        auto* line = new QFrame(dialog.get());
+        line->setFrameShape(QFrame::HLine);
+        line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(line, 1, 0);
+        layout->addWidget(buttons, 2, 0);
+    } else {
+        layout->addWidget(buttons, 1, 0);
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    // The panel belongs to the options, not to the dialog that showed it.
+    panel->setParent(nullptr);
+    return accepted;
+}
+
 QWidget* createSavePanel(FileSaveOptionsBase* record)
 {
     if (auto* o = dynamic_cast<FileSaveOptionsBMP*>(record))
@@ -348,6 +648,14 @@ QWidget* createSavePanel(FileSaveOptionsBase* record)
         return new SaveOptionsWebp(o);
     if (auto* o = dynamic_cast<FileSaveOptionsTGA*>(record))
         return new SaveOptionsTGA(o);
+    if (auto* o = dynamic_cast<FileSaveOptionsTiff*>(record))
+        return new SaveOptionsTiff(o);
+    if (auto* o = dynamic_cast<FileSaveOptionsPSD*>(record))
+        return new SaveOptionsPSD(o);
+    if (auto* o = dynamic_cast<FileSaveOptionsPDF*>(record))
+        return new SaveOptionsPDF(o);
+    if (auto* o = dynamic_cast<FileSaveOptionsQorva*>(record))
+        return new SaveOptionsQorva(o);
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QRadioButton;
 
 namespace Qorva::GUI {
 class Param;
@@ -28,8 +29,8 @@ protected:
     QCheckBox* box(const char* objectName, const QString& text);
     // A box that stands for the data kind with kept bit `kept` and lost bit `lost`.
     void initKind(QCheckBox* box, int kept, int lost);
-    // A click on such a box; returns after updating the record's flags and the icon.
-    void clickKind(QCheckBox* box, int kept, int lost, bool used);
+    // A click on such a box: updates the record's flags and the icon; returns the lost flags.
+    int clickKind(QCheckBox* box, int kept, int lost, bool used);
     QCheckBox* profileBox = nullptr;
 
 private:
@@ -126,5 +127,96 @@ private slots:
 private:
     FileSaveOptionsTGA* options;
 };
+
+class SaveOptionsQorva : public SaveOptionsBaseWidget
+{
+    Q_OBJECT
+public:
+    explicit SaveOptionsQorva(FileSaveOptionsQorva* record);
+    QCheckBox *chProfile, *chExif;
+signals:
+    void Attention(int lostFeatures);
+private slots:
+    void on_chProfile_clicked(bool used);
+    void on_chExif_clicked(bool used);
+private:
+    FileSaveOptionsQorva* options;
+};
+
+class SaveOptionsTiff : public SaveOptionsBaseWidget
+{
+    Q_OBJECT
+public:
+    explicit SaveOptionsTiff(FileSaveOptionsTiff* record);
+    QRadioButton *rbNone, *rbLZW, *rbPackBits, *rbDeflate, *rbJPEG;
+    QRadioButton *rbIntel, *rbMotorola, *rbContiguous, *rbPlanar;
+    QCheckBox *chAlpha, *chExif, *chProfile;
+    Qorva::GUI::Param* jpegQuality;
+signals:
+    void Attention(int lostFeatures);
+private slots:
+    void on_chAlpha_clicked(bool used);
+    void on_chProfile_clicked(bool used);
+    void on_chExif_clicked(bool used);
+    void on_jpegQuality_valueChanged(int value);
+    void OnCompression(bool checked);
+    void OnCompressionJpeg(bool checked);
+    void OnEndianChanged(bool checked);
+    void OnPlanarChanged(bool checked);
+private:
+    FileSaveOptionsTiff* options;
+};
+
+class SaveOptionsPSD : public SaveOptionsBaseWidget
+{
+    Q_OBJECT
+public:
+    explicit SaveOptionsPSD(FileSaveOptionsPSD* record);
+    QCheckBox *chAlpha, *chExif, *chLayers, *chDocPath, *chProfile;
+signals:
+    void Attention(int lostFeatures);
+private slots:
+    void on_chAlpha_clicked(bool used);
+    void on_chProfile_clicked(bool used);
+    void on_chExif_clicked(bool used);
+    void on_chLayers_clicked(bool used);
+    void on_chDocPath_clicked(bool used);
+private:
+    FileSaveOptionsPSD* options;
+};
+
+// The PDF record has nothing to choose: its panel has no controls, so no options dialog is shown.
+class SaveOptionsPDF : public SaveOptionsBaseWidget
+{
+    Q_OBJECT
+public:
+    explicit SaveOptionsPDF(FileSaveOptionsPDF* record);
+signals:
+    void Attention(int lostFeatures);
+};
+
+// Panels without a form; no record makes them.
+class SaveOptionsHDR : public SaveOptionsBaseWidget
+{
+    Q_OBJECT
+public:
+    explicit SaveOptionsHDR(FileSaveOptionsBase* record) : SaveOptionsBaseWidget(record) {}
+signals:
+    void Attention(int lostFeatures);
+};
+
+class SaveOptionsSVG : public SaveOptionsBaseWidget
+{
+    Q_OBJECT
+public:
+    explicit SaveOptionsSVG(FileSaveOptionsBase* record) : SaveOptionsBaseWidget(record) {}
+signals:
+    void Attention(int lostFeatures);
+};
+
+// Runs a panel in the small options dialog (the product frame in the modern look, a plain dialog
+// otherwise) with Ok and Cancel; true when it was accepted. The panel is handed back to its record
+// afterwards. A panel without child widgets shows nothing and counts as accepted.
+bool execSavePanel(QWidget* parent, QWidget* panel);
 
 } // namespace Qorva::Document::FileFormat

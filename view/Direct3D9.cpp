@@ -422,6 +422,11 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* p)
     if (softAdapter().cooperativeLevel == D3DERR_DEVICENOTRESET)
         softAdapter().cooperativeLevel = D3D_OK;
     params = *p;
+    if (frontIsBack) {
+        // The new buffers start empty: the last frame stays shown until the next present.
+        front = target.colour;
+        frontIsBack = false;
+    }
     makeBuffers();
     return D3D_OK;
 }
@@ -446,16 +451,12 @@ HRESULT IDirect3DDevice9::Present(const void*, const void*, HWND, const void*)
 {
     if (lost || FAILED(softAdapter().cooperativeLevel))
         return D3DERR_DEVICELOST;
-    // The back buffer keeps its content for partial repaints, so the frame is copied; into the front
-    // buffer's own memory when it has the size already, which spares an allocation a frame.
-    const QImage& back = target.colour;
-    if (back.format() == QImage::Format_RGB32 && front.format() == QImage::Format_RGB32 && front.size() == back.size()
-        && front.bytesPerLine() == back.bytesPerLine()) {
-        std::memcpy(front.bits(), back.constBits(), std::size_t(back.sizeInBytes()));
-    } else {
-        front = back.convertToFormat(QImage::Format_RGB32);
-        front.detach();
-    }
+    // The back buffer keeps its content for partial repaints; other formats are converted for showing.
+    frontIsBack = target.colour.format() == QImage::Format_RGB32;
+    if (frontIsBack)
+        front = QImage();
+    else
+        front = target.colour.convertToFormat(QImage::Format_RGB32);
     ++presents;
     return D3D_OK;
 }

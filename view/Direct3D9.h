@@ -415,7 +415,9 @@ public:
 
     // ---- inspection (tests, the widget's presentation) ----
     const QImage& BackBuffer() const { return target.colour; }
-    const QImage& FrontBuffer() const { return front; }
+    // The last presented frame. An RGB32 back buffer is shown as it stands after a present (frames
+    // are drawn and presented in one go on the GUI thread), so presenting copies nothing.
+    const QImage& FrontBuffer() const { return frontIsBack ? target.colour : front; }
     const std::vector<float>& DepthBuffer() const { return target.depth; }
     const D3DPRESENT_PARAMETERS& Parameters() const { return params; }
     DWORD RenderState(int state) const { return renderStates[state]; }
@@ -434,6 +436,7 @@ private:
     D3DPRESENT_PARAMETERS params;
     SoftTarget target;
     QImage front;
+    bool frontIsBack = false;
     bool inScene = false;
     bool lost = false;
     DWORD renderStates[D3DRS_COUNT] = {};

@@ -34,23 +34,34 @@ EyeDropperTool::~EyeDropperTool() = default;
 
 void EyeDropperTool::SetSource(const DataStorage::PixelPlane* plane)
 {
+    clearSources();
     sourcePlane = plane && plane->width > 0 && plane->height > 0 ? plane : nullptr;
-    sourcePyramid = nullptr;
-    sourceLevel = nullptr;
 }
 
 void EyeDropperTool::SetSource(DataStorage::DataPyramid* pyramid)
 {
-    sourcePlane = nullptr;
+    clearSources();
     sourcePyramid = pyramid;
-    sourceLevel = nullptr;
 }
 
 void EyeDropperTool::SetSource(DataStorage::DataPyramidLevel* level)
 {
+    clearSources();
+    sourceLevel = level;
+}
+
+void EyeDropperTool::SetSource(const std::vector<DataStorage::PixelPlane>* list)
+{
+    clearSources();
+    sourceList = list;
+}
+
+void EyeDropperTool::clearSources()
+{
     sourcePlane = nullptr;
     sourcePyramid = nullptr;
-    sourceLevel = level;
+    sourceLevel = nullptr;
+    sourceList = nullptr;
 }
 
 bool EyeDropperTool::readArea(const IRect& area, ColorExchange& c)
@@ -58,9 +69,16 @@ bool EyeDropperTool::readArea(const IRect& area, ColorExchange& c)
     IRect r = area;
     PixelFormat sourceFormat;
     CMM::cProfile::ptr_t profile;
-    if (sourcePlane) {
-        sourceFormat = sourcePlane->pixelFormat(DataStorage::LevelChannelsMask);
-        profile = CMM::cProfile::ptr_t(sourcePlane->profile.get());
+    // A list is read through its first plane; an empty list has no pixels.
+    const DataStorage::PixelPlane* plane = sourcePlane;
+    if (!plane && !sourcePyramid && !sourceLevel && sourceList) {
+        if (sourceList->empty())
+            return false;
+        plane = &sourceList->front();
+    }
+    if (plane) {
+        sourceFormat = plane->pixelFormat(DataStorage::LevelChannelsMask);
+        profile = CMM::cProfile::ptr_t(plane->profile.get());
     } else if (sourcePyramid) {
         if (sourcePyramid->levels.empty())
             return false;
@@ -88,8 +106,8 @@ bool EyeDropperTool::readArea(const IRect& area, ColorExchange& c)
     auto* pixels = static_cast<float*>(
         DataStorage::threadScratchBuffer(count * std::size_t(format.bytesPerPixel), true));
     const DataStorage::RectT<int> rect{r.x1, r.y1, r.x2, r.y2};
-    if (sourcePlane)
-        sourcePlane->getData(rect, pixels, rowBytes, format);
+    if (plane)
+        plane->getData(rect, pixels, rowBytes, format);
     else if (sourcePyramid)
         sourcePyramid->levels[0].getData(rect, pixels, rowBytes, format);
     else

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QObject>
 #include <optional>
+#include <vector>
 
 namespace Qorva::DataStorage {
 class DataPyramid;
@@ -24,12 +25,14 @@ public:
     EyeDropperTool();
     ~EyeDropperTool() override;
 
-    // The image the colours are read from: a plane, a pyramid at its full size, or one pyramid level
-    // read at its own size. Setting one clears the others; an empty plane sets none.
+    // The image the colours are read from: a plane, a pyramid at its full size, one pyramid level
+    // read at its own size, or the first plane of a list (an empty list gives no colour). Setting one
+    // clears the others; an empty plane sets none.
     void SetSource(const DataStorage::PixelPlane* plane);
     void SetSource(DataStorage::DataPyramid* pyramid);
     void SetSource(DataStorage::DataPyramidLevel* level);
-    bool HasSource() const { return sourcePlane || sourcePyramid || sourceLevel; }
+    void SetSource(const std::vector<DataStorage::PixelPlane>* list);
+    bool HasSource() const { return sourcePlane || sourcePyramid || sourceLevel || sourceList; }
 
     // The colour of the n × n square about image point p of the viewport's image (no colour outside
     // the image, without a source or on a transparent spot).
@@ -69,6 +72,7 @@ signals:
     void currentColor(const Qorva::DataStorage::ColorExchange& color, const Qorva::IPoint& p, bool mousePressed);
 
 private:
+    void clearSources();
     void reevaluateKind(int modifiers);
     void onKey(int key, int modifiers, bool* handled);
     // The current viewport when it shows an image of non-zero size.
@@ -80,6 +84,7 @@ private:
     const DataStorage::PixelPlane* sourcePlane = nullptr;
     DataStorage::DataPyramid* sourcePyramid = nullptr;
     DataStorage::DataPyramidLevel* sourceLevel = nullptr;
+    const std::vector<DataStorage::PixelPlane>* sourceList = nullptr;
     bool pressed = false;
     int pointKind = 0;
 };

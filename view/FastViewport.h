@@ -226,6 +226,7 @@ private:
 
     // The next frame repaints the whole viewport.
     void repaintAll();
+    bool opaqueImageCoversViewport() const;
     int findSource(const DataStorage::DataPyramid* source) const;
     int insertPosition(int rank, int where) const;
     void connectSource(DataStorage::DataPyramid* source);

@@ -2,6 +2,7 @@
 // and the paint of only what changed.
 #include "view/D3D.h"
 #include "view/FastViewport.h"
+#include "view/VirtualImage.h"
 #include "view/GPUWidget.h"
 #include "view/cTextureGrid.h"
 
@@ -301,7 +302,7 @@ void FastViewport::OnPaintGPU()
     ctx->SetViewport({DWORD(vpW.x1), DWORD(vpW.y1), DWORD(vpW.width()), DWORD(vpW.height()), 0.0f, 1.0f},
                      MakeViewportProjection(float(vpW.width()), float(vpW.height()), 0, 1));
     IDirect3DDevice9* dev = ctx->device;
-    if (paintBackground) {
+    if (paintBackground && !opaqueImageCoversViewport()) {
         const D3DCOLOR colour = backgroundColor.rgba();
         if (!fullBackground) {
             IRect parts[4];
@@ -377,6 +378,19 @@ void FastViewport::OnPaintGPU()
     // The entries pointed at the two masks that end here.
     items.clear();
     decorationItems.clear();
+}
+
+bool FastViewport::opaqueImageCoversViewport() const
+{
+    // An opaque base image whose cells are all resident hides the whole background.
+    if (!hasImage || imageArea != viewportArea)
+        return false;
+    auto* base = dynamic_cast<VirtualImage*>(GetBaseItem());
+    if (!base || base->Opacity() < 1.0f)
+        return false;
+    const cTextureGrid& grid = base->Grid();
+    const int format = grid.TextureFormat();
+    return grid.pending == 0 && (format == FormatX8R8G8B8 || format == FormatL8 || format == FormatR5G6B5);
 }
 
 void FastViewport::DrawGrid(cTextureGrid& grid, int mode, float opacity, const Region& dirtyRegion)

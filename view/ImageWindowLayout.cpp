@@ -86,6 +86,8 @@ ImageWindowLayout::ImageWindowLayout(QWidget* w, MultiViewport* controller)
     zoomBox->setProperty("unBoldFont", true);
     zoomBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     zoomBox->setFixedWidth(60);
+    // The view starts at scale 1: the box says so before the first settled view reports it.
+    zoomBox->setValue(100);
 
     infoBar = new QHBoxLayout();
     infoBar->setObjectName(QStringLiteral("InfoBarLayout"));

@@ -32,6 +32,7 @@ public:
     void InvalidateChanged(int transaction) override { grid.SourceUpdated(transaction); }
 
     cTextureGrid& Grid() { return grid; }
+    const cTextureGrid& Grid() const { return grid; }
     const IRect& LastRect() const { return lastRect; }
 
 private:

@@ -2,7 +2,6 @@
 
 #include "workspace/HushwrightActionSet.h"
 #include "workspace/HushwrightUI.h"
-#include "workspace/ImageWindowSupport.h"
 #include "workspace/ProgramStart.h"
 #include "workspace/ShortcutRegistry.h"
 #include "workspace/WorkspaceLog.h"
@@ -10,18 +9,30 @@
 #include "app/EvalProgressBar.h"
 #include "app/ISettings.h"
 #include "app/Product.h"
+#include "app/QorvaApplication.h"
 #include "app/Zoom.h"
 #include "gui/CommonText.h"
+#include "gui/NewsButton.h"
+#include "gui/NewsWidgetsContainer.h"
+#include "gui/Notifications.h"
+#include "gui/PopupDialog.h"
+#include "gui/RollupBar.h"
+#include "gui/StyleScale.h"
 #include "gui/QorvaMessageBox.h"
 #include "gui/SplitPanel.h"
 #include "gui/StyleIcons.h"
 #include "nn/Framework.h"
 #include "view/ImageWindow.h"
 #include "view/MultiViewport.h"
+#include "view/Navigator.h"
 
 #include "storage/image/PixelFormat.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -167,7 +178,12 @@ PluginUI::PluginUI(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // The top bar: file commands, undo and redo, Run and the help buttons.
+    // The top bar, in a bar that can roll it up: file commands, undo and redo, Run and the help
+    // buttons.
+    topRollup = new GUI::RollupBar(central);
+    topRollup->setObjectName(QStringLiteral("topRollup"));
+    topRollup->setMinimumHeight(16);
+    column->addWidget(topRollup);
     auto* topPanel = new QFrame(central);
     serviceTopPanel = topPanel;
     topPanel->setObjectName(QStringLiteral("serviceTopPanel"));
@@ -193,6 +209,15 @@ PluginUI::PluginUI(QWidget* parent)
     btnUndo = topButton(undoRedo, undoRedoLayout, "btnUndo");
     btnRedo = topButton(undoRedo, undoRedoLayout, "btnRedo");
     top->addWidget(undoRedo);
+    auto* rollButtons = new QVBoxLayout;
+    rollButtons->setObjectName(QStringLiteral("verticalLayout_10"));
+    rollButtons->setSpacing(0);
+    btnTopbarMaxi = topButton(topPanel, rollButtons, "btnTopbarMaxi");
+    auto* spacerWidget = new QWidget(topPanel);
+    spacerWidget->setObjectName(QStringLiteral("spacerWidget"));
+    rollButtons->addWidget(spacerWidget);
+    btnTopbarMini = topButton(topPanel, rollButtons, "btnTopbarMini");
+    top->addLayout(rollButtons);
     top->addStretch(1);
     auto* rightTop = new QFrame(topPanel);
     rightTop->setObjectName(QStringLiteral("rightTopPanelFrame"));
@@ -206,7 +231,6 @@ PluginUI::PluginUI(QWidget* parent)
     btnInfo = topButton(rightTop, rightButtons, "btnInfo");
     btnHelp = topButton(rightTop, rightButtons, "btnHelp");
     top->addWidget(rightTop);
-    column->addWidget(topPanel);
     column->addWidget(line(central, "topLine", QFrame::HLine));
 
     auto* body = new QWidget(central);
@@ -252,6 +276,16 @@ PluginUI::PluginUI(QWidget* parent)
     rightGrid->setObjectName(QStringLiteral("gridLayout"));
     rightGrid->setContentsMargins(0, 0, 0, 0);
     rightGrid->setSpacing(0);
+    boxNavigator = new GUI::RollupBox(frameRight);
+    boxNavigator->setObjectName(QStringLiteral("boxNavigator"));
+    boxNavigator->setMinimumHeight(18);
+    mainNavigator = new DataView::Navigator(boxNavigator);
+    mainNavigator->setObjectName(QStringLiteral("mainNavigator"));
+    mainNavigator->setMinimumSize(200, 180); // the box takes it as its content
+    rightGrid->addWidget(boxNavigator);
+    auto* underNavigator = line(frameRight, "line_under_nav", QFrame::HLine);
+    underNavigator->setFixedHeight(2);
+    rightGrid->addWidget(underNavigator);
     auto* scrollArea = new QScrollArea(frameRight);
     scrollArea->setObjectName(QStringLiteral("scrollArea"));
     scrollArea->setFrameShape(QFrame::NoFrame);
@@ -267,7 +301,7 @@ PluginUI::PluginUI(QWidget* parent)
     stackedParams->setObjectName(QStringLiteral("stackedParams"));
     stackedParams->setMinimumWidth(270);
     stackedParams->setMaximumWidth(290);
-    auto* pageParams = new QWidget;
+    pageParams = new QWidget;
     pageParams->setObjectName(QStringLiteral("pageParams"));
     auto* pageLayout = new QVBoxLayout(pageParams);
     pageLayout->setObjectName(QStringLiteral("verticalLayout_23"));
@@ -278,6 +312,13 @@ PluginUI::PluginUI(QWidget* parent)
     // rows into each other instead of scrolling it.
     pageLayout->addWidget(denoisePanel);
     stackedParams->addWidget(pageParams);
+    pageCrop = new QWidget;
+    pageCrop->setObjectName(QStringLiteral("pageCrop"));
+    auto* cropLayout = new QVBoxLayout(pageCrop);
+    cropLayout->setObjectName(QStringLiteral("cropToolLayout"));
+    cropLayout->setContentsMargins(0, 0, 0, 0);
+    cropLayout->addStretch(1);
+    stackedParams->addWidget(pageCrop);
     contentsLayout->addWidget(stackedParams, 1);
     contentsLayout->addWidget(line(contents, "line_bottom", QFrame::HLine));
     auto* frameHints = new QFrame(contents);
@@ -302,6 +343,23 @@ PluginUI::PluginUI(QWidget* parent)
 
     if (settings.contains(QStringLiteral("geometry")))
         restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+
+    // A locked top bar stays rolled out.
+    Style::setShape(serviceTopPanel, "TopBar");
+    const bool lockPanel = settings.value(QStringLiteral("Topbar/LockPanel"), true).toBool();
+    const bool topExpanded = settings.value(QStringLiteral("Topbar/isExpanded"), true).toBool();
+    topRollup->setDockSide(4);
+    topRollup->setButtons(btnTopbarMini, btnTopbarMaxi);
+    topRollup->setWidget(serviceTopPanel);
+    topRollup->setLocked(!lockPanel);
+    topRollup->setExpanded(lockPanel || topExpanded);
+
+    mainNavigator->SetCaptionVisible(false);
+    if (QWidget* navigatorBody = boxNavigator->body())
+        navigatorBody->setContentsMargins(1, 5, 3, 3);
+    boxNavigator->setText(QCoreApplication::translate("Qorva::DataView::Navigator", "Navigator"));
+    boxNavigator->setStatusTip(QCoreApplication::translate("Qorva::DataView::Navigator", "NAVIGATOR_HINT"));
+    boxNavigator->setExpanded(settings.value(QStringLiteral("boxNavgExpanded"), true).toBool(), false);
     qCInfo(logWorkspace, "PU.3");
 
     Style::setIcon(btnFileLoad, "topbar/open", "None");
@@ -336,17 +394,17 @@ PluginUI::PluginUI(QWidget* parent)
     connect(actions->open(), &QAction::triggered, this, &PluginUI::my_btnFileLoad_clicked);
     connect(actions->save(), &QAction::triggered, this, &PluginUI::my_btnFileSave_clicked);
     connect(actions->run(), &QAction::triggered, this, qOverload<>(&PluginUI::runFilter));
+    connect(actions->print(), &QAction::triggered, this, &PluginUI::my_btnPrint_clicked);
     actions->run()->setCheckable(true);
     actions->open()->setEnabled(fileServices() != nullptr);
     actions->save()->setEnabled(false);
-    // Printing comes with the print panel; until the program lends one, it stays off.
+    // Printing comes with the program's print panel; without one it stays off.
     actions->print()->setEnabled(false);
     actions->run()->setEnabled(false);
     actions->batch()->setEnabled(false);
 
     calcThread = new CalcThread(&engine, this);
     evalProgressBar = new Document::EvalProgressBar(nullptr, mainView);
-    viewProgress = new ViewProgress(mainView);
     connect(evalProgressBar, &Document::EvalProgressBar::Canceled, this, &PluginUI::exitCancel);
     connect(actions->cancel(), &QAction::triggered, this, &PluginUI::exitCancel);
     connect(evalProgressBar, &Document::EvalProgressBar::Commited, this, &PluginUI::stopFilter);
@@ -358,6 +416,14 @@ PluginUI::PluginUI(QWidget* parent)
     connect(loadThread, &QThread::finished, this, &PluginUI::loadFinishEvent, Qt::QueuedConnection);
     connect(saveThread, &QThread::finished, this, &PluginUI::saveFinishEvent, Qt::QueuedConnection);
 
+    if (PrintCropServices* services = printCropServices()) {
+        cropToolUI = services->createCropPanel(pageCrop);
+        QWidget* panel = cropToolUI->widget();
+        panel->setObjectName(QStringLiteral("cropToolPanel"));
+        panel->setMinimumSize(0, 50);
+        cropLayout->insertWidget(0, panel);
+    }
+
     registerKeys();
 
     denoisePanel->setUseOldAlgorithm(settings.value(QStringLiteral("UseOldAlg"), false).toBool());
@@ -368,32 +434,59 @@ PluginUI::PluginUI(QWidget* parent)
     connect(denoisePanel, &HushwrightUI::blendChanged, this, &PluginUI::my_blendValueChanged);
     stackedParams->setCurrentIndex(0);
     qCInfo(logWorkspace, "PU.7");
+    setupBrushes();
+    setupPresetBlock();
+    loadPresets();
+    connect(actions->preferences(), &QAction::triggered, this, &PluginUI::showOption);
+    applyStyleColours();
+    applyHintsPlacement();
+    setLang(QorvaApplication::language());
+    if (QorvaApplication* app = QorvaApplication::instance())
+        connect(app, &QorvaApplication::languageChanged, this, &PluginUI::setLang);
 
     tools[PreviewTool] = {&previewRectTool, nullptr, btnMoveTool, 1};
     tools[HandTool] = {&moveTool, nullptr, btnHandTool, 3};
     tools[ZoomTool] = {&zoomTool, nullptr, btnZoomTool, 3};
+    // The crop panel puts its own tool on the view when the crop mode begins.
+    if (cropToolUI)
+        tools[CropTool] = {nullptr, nullptr, btnCropTool, 3};
     for (QToolButton* b :
          {btnMoveTool, btnSmudgeTool, btnHistoryTool, btnDenoiseTool, btnCropTool, btnHandTool, btnZoomTool})
         connect(b, &QToolButton::clicked, this, &PluginUI::toolBtnClick);
     // The brushes and the crop tool join the column once they exist.
     for (int id : {SmudgeTool, HistoryTool, DenoiseTool})
         toolEntry(id).button->setVisible(tools.count(id) != 0);
-    btnCropTool->setEnabled(false);
+    btnCropTool->setEnabled(cropToolUI != nullptr);
     connect(&brushUndoRedo, &BrushUndoRedo::UndoRedoChanged, this, &PluginUI::checkUndoRedo, Qt::QueuedConnection);
     connect(btnUndo, &QToolButton::clicked, this, &PluginUI::undo);
     connect(btnRedo, &QToolButton::clicked, this, &PluginUI::redo);
     qCInfo(logWorkspace, "PU.8");
 
+    if (cropToolUI) {
+        cropToolUI->setTargets(&engine.sourcePyramid, &engine.resultPyramid, &engine.committedResult,
+                               &engine.workingResult);
+        connect(cropToolUI->widget(), SIGNAL(downTool(bool)), this, SLOT(downCropTool(bool)));
+    }
     connect(&previewRectTool, &DataView::PreviewRectTool::effectRectChanged, this, &PluginUI::my_effectRectChanged);
 
-    splitAdapter = std::make_unique<SplitWindowAdapter>(mainView);
     splitPanel = new GUI::SplitPanel(this);
-    splitPanel->setup(toolsPanel, splitAdapter.get(), QString());
-    connect(mainView, &DataView::ImageWindow::SplitModeChanged, this, &PluginUI::my_splitModeChanged);
-    connect(mainView, &DataView::ImageWindow::SplitTabbedIndexChanged, this, &PluginUI::my_tabbedIndexChanged);
+    splitPanel->setup(toolsPanel, mainView->GetSplitViewWindow(), QString());
+    followSplitSignals(true);
     // The whole-view preview follows what the master viewport shows, once the view has settled.
     connect(mainView, &DataView::ImageWindow::DefferedUpdate, this, &PluginUI::viewAreaChanged);
     qCInfo(logWorkspace, "PU.17");
+
+    notifications = new GUI::Notifications();
+    notifications->setParent(this);
+    newsButton = new GUI::NewsButton(rightTop);
+    newsButton->setFocusPolicy(Qt::NoFocus);
+    newsPopup = new GUI::PopupDialog(this);
+    auto* newsLayout = new QVBoxLayout(newsPopup);
+    newsLayout->setContentsMargins(1, 1, 5, 5);
+    newsLayout->addWidget(notifications->newsWidgets(newsPopup));
+    connect(newsButton, &QToolButton::pressed, this, &PluginUI::onNotificationsPressed);
+    connect(notifications, &GUI::Notifications::stateChanged, newsButton, &GUI::NewsButton::setState);
+    rightButtons->addWidget(newsButton);
 
     checkUndoRedo();
     qApp->installEventFilter(this);
@@ -529,6 +622,9 @@ void PluginUI::registerKeys()
 
 PluginUI::~PluginUI()
 {
+    savePresets();
+    // The brushes' workers stop while the window is whole: stopping handles pending events.
+    stopBrushes();
     qApp->removeEventFilter(this);
     for (QThread* t : std::initializer_list<QThread*>{previewThread, calcThread, loadThread, saveThread}) {
         if (t == previewThread)
@@ -539,13 +635,32 @@ PluginUI::~PluginUI()
             loadThread->progress.cancel();
         t->wait();
     }
+    if (printFilter && stackedParams->currentWidget() == printPage)
+        printFilter->DisconnectView();
+    QSettings settings;
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("Topbar/isExpanded"), topRollup->isExpanded());
+    settings.setValue(QStringLiteral("boxNavgExpanded"), boxNavigator->isExpanded());
+    splitPanel->saveSettings();
     // The view goes before the tools and pyramids it shows.
     mainView->SetTool(nullptr);
     for (int i : {0, 1})
         if (GPU::FastViewport* v = mainView->GetViewport(i))
             v->DisconnectAll();
+    mainNavigator->viewport.DisconnectAll();
+    mainView->SetNavigator(nullptr);
     delete mainView;
     mainView = nullptr;
+}
+
+void PluginUI::onNotificationsPressed()
+{
+    if (newsPopup->isClosed() && newsPopup->isVisible())
+        return;
+    const int top = serviceTopPanel->mapTo(this, QPoint(0, serviceTopPanel->height())).y();
+    const int width = std::min(this->width(), int(300 * Style::scale()));
+    newsPopup->resize(width, height() - top);
+    newsPopup->showAt(mapToGlobal(QPoint(this->width() - width, top)));
 }
 
 void PluginUI::showEvent(QShowEvent* e)
@@ -556,6 +671,7 @@ void PluginUI::showEvent(QShowEvent* e)
     viewSetUp = true;
     mainView->SetSplitMode(1, mainView->GetSplitDirection());
     mainView->SetSplitTabbedIndex(0, false);
+    mainView->SetClickSwitchesTabs(false);
     QTimer::singleShot(0, this, &PluginUI::mainViewInit);
 }
 
@@ -569,6 +685,10 @@ void PluginUI::mainViewInit()
         before->Connect(&engine.sourcePyramid);
     if (after && !after->IsConnected(&engine.resultPyramid))
         after->Connect(&engine.resultPyramid);
+    for (DataStorage::DataPyramid* p : {&engine.sourcePyramid, &engine.resultPyramid})
+        if (!mainNavigator->viewport.IsConnected(p))
+            mainNavigator->viewport.Connect(p);
+    mainView->SetNavigator(mainNavigator);
     splitPanel->loadSettings();
 }
 
@@ -602,10 +722,12 @@ void PluginUI::enableInterface(bool enable, bool all)
     serviceTopPanel->setEnabled(enable);
     toolsPanel->setEnabled(enable);
     stackedParams->setEnabled(enable);
-    if (enable)
-        mainView->unsetCursor();
-    else
-        mainView->setCursor(Qt::ArrowCursor);
+    for (QWidget* view : {static_cast<QWidget*>(mainView), static_cast<QWidget*>(mainNavigator)}) {
+        if (enable)
+            view->unsetCursor();
+        else
+            view->setCursor(Qt::ArrowCursor);
+    }
 }
 
 // ---- progress over the view ----
@@ -615,17 +737,17 @@ void PluginUI::showProgress(DataStorage::ProgressData* progress, int buttonMode,
     barProgress = progress;
     evalProgressBar->setProgressData(progress);
     evalProgressBar->setButtonMode(buttonMode);
-    viewProgress->setWidget(evalProgressBar, delayMs);
+    mainView->SetProgressWidget(evalProgressBar, delayMs);
 }
 
 void PluginUI::hideProgress()
 {
-    viewProgress->setWidget(nullptr, 1000);
+    mainView->SetProgressWidget(nullptr, 1000);
 }
 
 QWidget* PluginUI::progressWidget() const
 {
-    return viewProgress->widget();
+    return mainView->GetProgressWidget();
 }
 
 // ---- the full-image run ----
@@ -674,6 +796,7 @@ void PluginUI::runFilter(bool force)
         engine.workingResult = engine.committedResult;
         resultReady = true;
         resultSaved = false;
+        mainView->SetClickSwitchesTabs(true);
         brushUndoRedo.Clear();
         engine.postFilter.updateRect(engine.workingResult.bounds());
     } else if (!calcThread->progress.isCancelled()) {
@@ -760,6 +883,8 @@ void PluginUI::updateViewTools()
 
 void PluginUI::undo()
 {
+    if (brushStrokeOpen())
+        return;
     DataStorage::Region changed;
     brushUndoRedo.Undo(engine.workingResult, changed);
     engine.postFilter.updateRegion(changed);
@@ -767,6 +892,8 @@ void PluginUI::undo()
 
 void PluginUI::redo()
 {
+    if (brushStrokeOpen())
+        return;
     DataStorage::Region changed;
     brushUndoRedo.Redo(engine.workingResult, changed);
     engine.postFilter.updateRegion(changed);
@@ -842,9 +969,17 @@ void PluginUI::toolBtnClick(bool checked)
     for (const auto& [id, e] : tools) {
         if (e.button != button)
             continue;
-        // The crop tool enters crop mode, which comes with the crop panel; its entry exists only then.
-        if (id != CropTool)
+        if (id != CropTool) {
             setToolMode(id, checked);
+            return;
+        }
+        if (!brushUndoRedo.isEmpty()
+            && WarningDlg::Ask(this, hwText("Change the result by brushes will be lost, continue?"), hwText("Warning"))
+                != QDialogButtonBox::Yes) {
+            btnCropTool->setChecked(false);
+            return;
+        }
+        enterCropMode();
         return;
     }
 }
@@ -903,11 +1038,12 @@ void PluginUI::my_tabbedIndexChanged(int tabIndex)
 
 void PluginUI::keyBraceLeft()
 {
-    // The brushes take their size keys once they exist; the other tools have no size.
+    resizeCurrentBrush(-4);
 }
 
 void PluginUI::keyBraceRight()
 {
+    resizeCurrentBrush(4);
 }
 
 void PluginUI::zoomIn()
@@ -1026,6 +1162,7 @@ void PluginUI::previewFinishEvent()
                     engine.fullCache.rect = whole;
                     resultReady = true;
                     resultSaved = false;
+                    mainView->SetClickSwitchesTabs(true);
                     for (int id : {SmudgeTool, HistoryTool, DenoiseTool})
                         toolEntry(id).button->setEnabled(true);
                     thread.pending = false;
@@ -1053,14 +1190,229 @@ void PluginUI::previewFinishEvent()
     thread.pending = false;
 }
 
+// ---- crop mode and the print panel ----
+
+namespace {
+const QStringList keysKeptInModes{QStringLiteral("Help"), QStringLiteral("About"), QStringLiteral("Zoom In"),
+                                  QStringLiteral("Zoom Out")};
+} // namespace
+
+void PluginUI::followSplitSignals(bool follow)
+{
+    if (follow) {
+        connect(mainView, &DataView::ImageWindow::SplitModeChanged, this, &PluginUI::my_splitModeChanged,
+                Qt::UniqueConnection);
+        connect(mainView, &DataView::ImageWindow::SplitTabbedIndexChanged, this, &PluginUI::my_tabbedIndexChanged,
+                Qt::UniqueConnection);
+    } else {
+        disconnect(mainView, &DataView::ImageWindow::SplitModeChanged, this, &PluginUI::my_splitModeChanged);
+        disconnect(mainView, &DataView::ImageWindow::SplitTabbedIndexChanged, this,
+                   &PluginUI::my_tabbedIndexChanged);
+    }
+}
+
+void PluginUI::enterCropMode()
+{
+    setAcceptDrops(false);
+    previewThread->stopAndWait();
+    followSplitSignals(false);
+    savedSplitMode = mainView->GetSplitMode();
+    savedTabIndex = mainView->GetSplitTabbedIndex();
+    savedTool = currentTool();
+    cropSource.assignFromPyramid(engine.sourcePyramid);
+    cropResult.assignFromPyramid(engine.resultPyramid);
+    mainView->SetTool(nullptr);
+    mainView->SetSplitMode(0, mainView->GetSplitDirection());
+    if (tools.count(savedTool) && savedTool != CropTool)
+        tools[savedTool].button->setChecked(false);
+    serviceTopPanel->setEnabled(false);
+    toolsPanel->setEnabled(false);
+    ShortcutRegistry::instance().setEnabledExcept(false, keysKeptInModes);
+    stackedParams->setCurrentWidget(pageCrop);
+    if (hasImage()) {
+        const DataStorage::PixelPlane preview = cropToolUI->previewPlane();
+        engine.sourcePyramid.setPlane(preview);
+        engine.resultPyramid.setPlane(preview);
+        QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
+    }
+    cropToolUI->beginCrop(mainView, true);
+}
+
+void PluginUI::keyReleaseEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    const bool endKey = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (stackedParams->currentWidget() == pageCrop && endKey && !e->isAutoRepeat()
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Keys typed into a field of the crop panel stay there.
+        const QWidget* focus = QApplication::focusWidget();
+        if (!qobject_cast<const QAbstractSpinBox*>(focus) && !qobject_cast<const QComboBox*>(focus)
+            && !qobject_cast<const QLineEdit*>(focus)) {
+            downCropTool(key != Qt::Key_Escape);
+            return;
+        }
+    }
+    QMainWindow::keyReleaseEvent(e);
+}
+
+void PluginUI::restoreSavedView()
+{
+    mainView->SetSplitMode(savedSplitMode, mainView->GetSplitDirection());
+    mainView->SetSplitTabbedIndex(savedTabIndex, false);
+    followSplitSignals(true);
+}
+
+void PluginUI::downCropTool(bool ok)
+{
+    if (!cropToolUI)
+        return;
+    bool apply = false;
+    CropParams params;
+    if (!cropToolUI->endCrop(apply, params))
+        return;
+    btnCropTool->setChecked(false);
+    mainView->SetTool(nullptr);
+    bool cropped = false;
+    if (hasImage() && ok) {
+        if (params.fixedSize.width() > 0 && params.fixedSize.height() > 0) {
+            dpiFromCrop = true;
+            dpiX = dpiY = cropToolUI->resolution();
+        } else {
+            dpiFromCrop = false;
+        }
+        setImageDpi(metaInfo, {dpiX, dpiY});
+        const double zoom = mainView->GetZoom();
+        if (apply) {
+            cropToolUI->widget()->setEnabled(false);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            cropped = cropToolUI->applyCropTransform(params, nullptr);
+            QApplication::restoreOverrideCursor();
+            cropToolUI->widget()->setEnabled(true);
+        }
+        if (cropped) {
+            imageSize = engine.source().size();
+            mainView->SetImagePivotZoom({imageSize.width() / 2.0, imageSize.height() / 2.0}, zoom, true);
+            updateTitle();
+            brushUndoRedo.Clear();
+            calcThread->resetPrevData();
+            engine.fullCache.clear();
+            engine.previewCache.clear();
+            engine.ResetAICaches();
+            resultReady = false;
+            resultSaved = false;
+            mainView->SetClickSwitchesTabs(false);
+        }
+    }
+    if (hasImage() && !cropped) {
+        engine.sourcePyramid.setPlane(cropSource);
+        engine.resultPyramid.setPlane(cropResult);
+    }
+    cropSource = DataStorage::PixelPlane();
+    cropResult = DataStorage::PixelPlane();
+    ShortcutRegistry::instance().setEnabledExcept(true, {});
+    serviceTopPanel->setEnabled(true);
+    toolsPanel->setEnabled(true);
+    stackedParams->setCurrentWidget(pageParams);
+    restoreSavedView();
+    if (cropped) {
+        previewRectTool.SetImage(nullptr);
+        previewRectTool.SetPreviewRect(recalcPreviewSize(previewRectTool.Rect(), true), false);
+        previewThread->forgetResult();
+    }
+    if (cropped && savedSplitMode == 1) {
+        if (savedTabIndex != 0)
+            mainView->SetSplitTabbedIndex(1, false);
+        if (currentTool() != PreviewTool)
+            setToolMode(PreviewTool, true);
+    } else if (currentTool() != savedTool) {
+        setToolMode(savedTool, true);
+    }
+    setAcceptDrops(true);
+}
+
+void PluginUI::my_btnPrint_clicked()
+{
+    if (!hasImage() || calcThread->isRunning() || !printCropServices())
+        return;
+    if (!resultReady)
+        runFilter(false);
+    if (!resultReady)
+        return;
+    QTimer::singleShot(0, this, &PluginUI::my_PrintDlg_called);
+}
+
+void PluginUI::my_PrintDlg_called()
+{
+    PrintCropServices* services = printCropServices();
+    if (!services)
+        return;
+    setAcceptDrops(false);
+    followSplitSignals(false);
+    savedSplitMode = mainView->GetSplitMode();
+    savedTabIndex = mainView->GetSplitTabbedIndex();
+    savedTool = currentTool();
+    mainView->SetTool(nullptr);
+    mainView->SetSplitMode(0, mainView->GetSplitDirection());
+    serviceTopPanel->setEnabled(false);
+    toolsPanel->hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ShortcutRegistry::instance().setEnabledExcept(false, keysKeptInModes);
+    if (!printFilter) {
+        printFilter = services->createPrintPanel(this);
+        printPage = printFilter->CreateWidget(false, true);
+        printPage->setFixedHeight(printPage->sizeHint().height());
+        connect(printFilter->signalSource(), SIGNAL(CloseClicked()), this, SLOT(my_PrintDlg_closed()));
+    }
+    printFilter->ConnectView(&engine.resultPyramid, mainView, nullptr);
+    printFilter->UpdateUi();
+    stackedParams->addWidget(printPage);
+    stackedParams->setCurrentWidget(printPage);
+    QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
+}
+
+void PluginUI::my_PrintDlg_closed()
+{
+    if (!printFilter)
+        return;
+    printFilter->DisconnectView();
+    stackedParams->setCurrentWidget(pageParams);
+    stackedParams->removeWidget(printPage);
+    ShortcutRegistry::instance().setEnabledExcept(true, {});
+    serviceTopPanel->setEnabled(true);
+    toolsPanel->show();
+    mainView->SetSplitMode(savedSplitMode, mainView->GetSplitDirection());
+    mainView->SetSplitTabbedIndex(savedTabIndex, false);
+    if (savedTool != 0)
+        setToolMode(savedTool, true);
+    followSplitSignals(true);
+    setAcceptDrops(true);
+}
+
 // ---- options ----
 
 void PluginUI::my_optionValueChanged()
 {
-    if (hasImage() && !actions->run()->isChecked()) {
-        resultReady = false;
-        QTimer::singleShot(0, this, isWholeViewPreview() ? &PluginUI::viewAreaChanged : &PluginUI::recalcPreview);
+    // Only a change made in the panel recalculates; presets writing the panel call this directly.
+    QObject* from = sender();
+    const auto* fromWidget = qobject_cast<QWidget*>(from);
+    const bool fromPanel = from == denoisePanel || (fromWidget && denoisePanel->isAncestorOf(fromWidget));
+    if (!hasImage() || actions->run()->isChecked() || !fromPanel)
+        return;
+    resultReady = false;
+    mainView->SetClickSwitchesTabs(false);
+    if (mainView->GetSplitMode() == 1) {
+        // The preview box lives on the before tab; the after tab would start a full run.
+        if (!isBeforeTabShown())
+            setBefore();
+        if (mainView->GetTool() == &previewRectTool)
+            QTimer::singleShot(0, this, &PluginUI::recalcPreview);
+        else
+            setToolMode(PreviewTool, true);
+    } else if (isWholeViewPreview()) {
+        QTimer::singleShot(0, this, &PluginUI::viewAreaChanged);
     }
+    markPresetModified();
 }
 
 void PluginUI::my_blendValueChanged()
@@ -1095,6 +1447,10 @@ void PluginUI::openImage(const QString& pathIn)
     FileServices* files = fileServices();
     if (!files)
         return;
+    if (topRollup->isPopupVisible() && !topRollup->isExpanded()) {
+        topRollup->hidePopup();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     qCInfo(logWorkspace, "PUI.load.0");
     if (resultReady && !resultSaved) {
         const int answer = GUI::ShowQuitDialog(this, fileName);
@@ -1157,6 +1513,9 @@ void PluginUI::loadFinishEvent()
         const Dpi dpi = readImageDpi(metaInfo, {double(physicalDpiX()), double(physicalDpiY())});
         dpiX = dpi.x;
         dpiY = dpi.y;
+        if (cropToolUI)
+            cropToolUI->setImage(loadThread->image, dpiX);
+        dpiFromCrop = false;
         brushUndoRedo.Clear();
         calcThread->resetPrevData();
 
@@ -1166,8 +1525,10 @@ void PluginUI::loadFinishEvent()
         previewThread->forgetResult();
         resultReady = false;
         resultSaved = false;
+        mainView->SetClickSwitchesTabs(false);
         qCInfo(logWorkspace, "PUI.load.8");
         actions->save()->setEnabled(true);
+        actions->print()->setEnabled(printCropServices() != nullptr);
         actions->run()->setEnabled(true);
         updateTitle();
         qCInfo(logWorkspace, "PUI.load.9");
@@ -1309,7 +1670,15 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
                 menu->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
         }
         break;
-    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonDblClick: {
+        // An empty view opens a photo on a double click.
+        const auto* w = qobject_cast<QWidget*>(watched);
+        const bool inView = w && (w == mainView || mainView->isAncestorOf(w) || w == mainNavigator
+                                  || mainNavigator->isAncestorOf(w));
+        if (!hasImage() && inView && !btnCropTool->isChecked()) {
+            actions->open()->trigger();
+            return true;
+        }
         if (hasImage() && watched == btnHandTool) {
             QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
             return true;
@@ -1319,6 +1688,7 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         break;
+    }
     default:
         break;
     }
@@ -1401,7 +1771,6 @@ void PluginUI::closeEvent(QCloseEvent* e)
             }
         }
     }
-    QSettings().setValue(QStringLiteral("geometry"), saveGeometry());
     e->accept();
     qApp->quit();
 }

@@ -8,6 +8,11 @@
 #include "workspace/FileServices.h"
 #include "workspace/FileThreads.h"
 #include "workspace/FilterPreviewThread.h"
+#include "workspace/PrintCropServices.h"
+#include "workspace/brushes/DenoiseTool.h"
+#include "workspace/brushes/HistoryTool.h"
+#include "workspace/brushes/SmudgeTool.h"
+#include "workspace/presets/PresetListReader.h"
 
 #include "view/MoveTool.h"
 #include "view/PreviewRectTool.h"
@@ -22,26 +27,34 @@
 #include <memory>
 
 class HushwrightUI;
+class QComboBox;
+class QGroupBox;
 class QFrame;
 class QMenu;
+class QPushButton;
 class QMimeData;
 class QStackedWidget;
 class QTextEdit;
 class QToolButton;
 class THushwrightActionSet;
+class QVBoxLayout;
 
 namespace Qorva {
-class SplitWindowAdapter;
-class ViewProgress;
 namespace DataView {
 class ImageWindow;
-}
+class Navigator;
+} // namespace DataView
 namespace Document {
 class EvalProgressBar;
 }
 namespace GUI {
+class Notifications;
+class NewsButton;
+class PopupDialog;
+class RollupBar;
+class RollupBox;
 class SplitPanel;
-}
+} // namespace GUI
 } // namespace Qorva
 
 class PluginUI : public QMainWindow
@@ -90,6 +103,10 @@ public:
     Qorva::DataView::MoveTool moveTool;
     Qorva::DataView::ZoomTool zoomTool;
     Qorva::BrushUndoRedo brushUndoRedo;
+    // The retouch brushes (tool ids 4, 3 and 2), painting into the result plane.
+    Qorva::DenoiseTool denoiseTool;
+    Qorva::HistoryTool historyTool;
+    Qorva::SmudgeTool smudgeTool;
     std::map<int, ToolEntry> tools;
     THushwrightActionSet* actions = nullptr;
     Qorva::CalcThread* calcThread = nullptr;
@@ -98,8 +115,27 @@ public:
     Qorva::FileLoadThread* loadThread = nullptr;
     Qorva::FileSaveThread* saveThread = nullptr;
     Qorva::GUI::SplitPanel* splitPanel = nullptr;
+    // The program's crop and print panels; none without its print and crop services.
+    std::unique_ptr<Qorva::CropPanel> cropToolUI;
+    std::unique_ptr<Qorva::PrintPanel> printFilter;
+    QWidget* printPage = nullptr;
+    QWidget* pageParams = nullptr;
+    QWidget* pageCrop = nullptr;
+    // The view as it was when the crop mode or the print panel began.
+    int savedSplitMode = 0;
+    int savedTabIndex = 0;
+    int savedTool = 0;
+    Qorva::DataStorage::PixelPlane cropSource;
+    Qorva::DataStorage::PixelPlane cropResult;
+    bool dpiFromCrop = false;
 
+    Qorva::GUI::RollupBar* topRollup = nullptr;
     QWidget* serviceTopPanel = nullptr;
+    QToolButton* btnTopbarMaxi = nullptr;
+    QToolButton* btnTopbarMini = nullptr;
+    Qorva::GUI::Notifications* notifications = nullptr;
+    Qorva::GUI::NewsButton* newsButton = nullptr;
+    Qorva::GUI::PopupDialog* newsPopup = nullptr;
     QFrame* toolsPanel = nullptr;
     QWidget* frameBeforeTools = nullptr;
     QWidget* frameAfterTools = nullptr;
@@ -107,6 +143,8 @@ public:
     QFrame* line_3 = nullptr;
     QFrame* line_4 = nullptr;
     Qorva::DataView::ImageWindow* mainView = nullptr;
+    Qorva::GUI::RollupBox* boxNavigator = nullptr;
+    Qorva::DataView::Navigator* mainNavigator = nullptr;
     QTextEdit* PLtextInfo = nullptr;
     QTextEdit* PLtextInfo2 = nullptr;
     QStackedWidget* stackedParams = nullptr;
@@ -150,6 +188,36 @@ public:
     // A run is being started or waited for.
     static bool runFilterBusy;
 
+    // Filter presets (PluginUIPresets.cpp): the combo's entries in order (built-in ones, one
+    // separator, the user's), the selection state and the panel's values as last stored.
+    Qorva::OptionSetList presets;
+    static int builtinPresetCount;
+    static int presetIdCounter;
+    int currentPresetIndex = 0;
+    int lastBuiltinPresetIndex = 0;
+    bool presetChanged = false;
+    bool applyingPreset = false;
+    Qorva::OptionSet currentPreset;
+    bool oldAlgorithm = false;
+    QGroupBox* presetBlock = nullptr;
+    QComboBox* comboPresets = nullptr;
+    QPushButton* savePreset = nullptr;
+    QPushButton* deletePreset = nullptr;
+    QPushButton* resetParam = nullptr;
+    QToolButton* btnLoadPresets = nullptr;
+    QToolButton* btnSavePresets = nullptr;
+
+    void loadPresets();
+    void savePresets();
+    void applyPreset(int index, bool recalculate);
+    // "name (n)" for the first n from 1 to 1000 that no preset is called; empty when all are taken.
+    QString uniquePresetName(const QString& name) const;
+    // Reads a preset file, runs the import dialog and merges what it accepted.
+    void importPresets(const QString& path);
+    // The colours and metrics that depend on the style, and the hints panel where "showHints" says.
+    void applyStyleColours();
+    void applyHintsPlacement();
+
 public slots:
     void setBefore();
     void setAfter();
@@ -183,7 +251,20 @@ public slots:
     void loadFinishEvent();
     void saveFinishEvent();
     void OnOpenRecentTriggered();
+    void my_comboPresets_changed(int index);
+    void my_savePreset_clicked();
+    void my_deletePreset_clicked();
+    void my_resetParam_clicked();
+    void my_btnLoadPresets_clicked();
+    void my_btnSavePresets_clicked();
+    void setLang(const QString& lang);
+    void showOption();
     void OnStopActionTriggered(bool);
+    void my_btnPrint_clicked();
+    void my_PrintDlg_called();
+    void my_PrintDlg_closed();
+    void downCropTool(bool ok);
+    void onNotificationsPressed();
 
 protected:
     bool event(QEvent* e) override;
@@ -194,9 +275,25 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
+    // Gives the brushes their planes, display updater and undo list.
+    void setupBrushes();
+    void stopBrushes();
+    // The current brush's size by step pixels (the brace keys).
+    void resizeCurrentBrush(int step);
+    // A brush stroke is open: undo and redo wait for its end.
+    bool brushStrokeOpen() const;
+    // Builds the preset block above the settings panel and the import and export buttons.
+    void setupPresetBlock();
+    void fillPresetCombo();
+    void markPresetModified();
     void askInterrupt();
+    void enterCropMode();
+    // Follows or leaves the image window's split signals (left while crop or print change the view).
+    void followSplitSignals(bool follow);
+    void restoreSavedView();
     // The one openable local file a drop carries, or empty (also while the full run is going).
     QString droppedFile(const QMimeData* data) const;
     void buildToolsColumn(QFrame* column);
@@ -208,8 +305,6 @@ private:
     void hideProgress();
     void showHint(const QString& text);
 
-    std::unique_ptr<Qorva::SplitWindowAdapter> splitAdapter;
-    Qorva::ViewProgress* viewProgress = nullptr;
     Qorva::DataStorage::ProgressData* barProgress = nullptr;
     // The preview plane shown inside the preview rectangle.
     Qorva::DataStorage::PixelPlane previewImage;

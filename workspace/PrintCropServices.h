@@ -38,6 +38,8 @@ public:
     virtual void setTargets(DataStorage::DataPyramid* source, DataStorage::DataPyramid* result,
                             DataStorage::PixelPlane* committed, DataStorage::PixelPlane* working) = 0;
     virtual void setImage(const DataStorage::PixelPlane& image, double resolution) = 0;
+    // What the views show while the crop mode lasts.
+    virtual DataStorage::PixelPlane previewPlane() const = 0;
     virtual void beginCrop(QWidget* imageWindow, bool okEnabled) = 0;
     // False while the panel must stay open; apply is true when a changed crop is to be computed.
     virtual bool endCrop(bool& apply, CropParams& out) = 0;

@@ -13,6 +13,7 @@ static void initWorkspaceResourceFiles()
 {
     Q_INIT_RESOURCE(workspace_translations);
     Q_INIT_RESOURCE(workspace_icons);
+    Q_INIT_RESOURCE(workspace);
 }
 
 namespace Qorva {

@@ -3,8 +3,9 @@
 // conversions around it) for each AI model. The workers must add at most a tenth. Then the same
 // through the main window as a user meets it: from Run to the result drawn in the after view, and
 // from a slider change (or a model chosen) to the preview drawn, in a 2560 x 1440 window.
-//   bench_workspace_run [photo] [workers|window]
-//   (default photo: a Debian desktop background, mirrored to 6000 x 4000; default: both parts)
+//   bench_workspace_run [photo] [window|previews]
+//   (default photo: a Debian desktop background, mirrored to 6000 x 4000; default: workers and
+//   window; "previews": only the window's previews)
 #include "common/DenoiseBench.h"
 
 #include "workspace/CalcThread.h"
@@ -21,9 +22,15 @@
 #include "view/ImageWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QSpinBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRadioButton>
 
 #include <cstdio>
+#include <functional>
+#include <span>
 
 using namespace Qorva;
 using namespace DenoiseBench;
@@ -99,6 +106,16 @@ void choose(PluginUI& window, int mode, int ai)
     window.denoisePanel->setParams(options);
 }
 
+// Lets the view's settle timer and any preview it starts run out.
+void settleView(PluginUI& window)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    settlePreview(window);
+}
+
 struct Mode
 {
     const char* name;
@@ -114,7 +131,7 @@ FltOption optionsOf(const Mode& m)
     return options;
 }
 
-void benchWindow(const DataStorage::PixelPlane& photo)
+void benchWindow(const DataStorage::PixelPlane& photo, bool fullRuns)
 {
     PlaneFiles files;
     files.plane = photo;
@@ -124,15 +141,20 @@ void benchWindow(const DataStorage::PixelPlane& photo)
         window.show();
         window.resize(2560, 1440);
         QCoreApplication::processEvents();
-        window.openImage(QStringLiteral("photo.png"));
+        // The services read no bytes, but the window opens only a file that exists.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("photo.png"));
+        QFile(path).open(QIODevice::WriteOnly);
+        window.openImage(path);
         window.loadThread->wait();
         QCoreApplication::processEvents();
         settlePreview(window);
         DenoiseEngine& engine = window.engine;
         const Rect whole = engine.workingResult.bounds();
 
-        std::printf("main window, Run to the result drawn, %d x %d\n", whole.width(), whole.height());
-        for (const Mode& m : modes) {
+        if (fullRuns)
+            std::printf("main window, Run to the result drawn, %d x %d\n", whole.width(), whole.height());
+        for (const Mode& m : fullRuns ? std::span<const Mode>(modes) : std::span<const Mode>()) {
             choose(window, m.mode, m.ai);
             // Nothing kept from an earlier run or preview.
             engine.ResetAICaches();
@@ -147,41 +169,58 @@ void benchWindow(const DataStorage::PixelPlane& photo)
         }
 
         // The preview in the before tab's box, then in the side-by-side views (the visible area).
+        // A loaded machine disturbs single timings: the best of three of each.
+        const auto best = [](const std::function<double()>& once) {
+            double b = once();
+            for (int i = 0; i < 2; ++i)
+                b = std::min(b, once());
+            return b;
+        };
         for (const int split : {1, 3}) {
             window.resultReady = false;
             window.mainView->SetSplitMode(split, 0);
-            if (split == 1)
+            if (split == 1) {
                 window.setBefore();
-            settlePreview(window);
+                window.setToolMode(PluginUI::PreviewTool, true);
+            }
+            choose(window, 1, 0);
+            settleView(window);
             std::printf("main window %d x %d, %s: change to the preview drawn\n", window.width(), window.height(),
                         split == 1 ? "preview box" : "side by side");
-            choose(window, 1, 0);
-            settlePreview(window);
             QorvaParam* slider = window.denoisePanel->form().LmNoiseLabel;
-            const double classic = seconds([&] {
-                slider->setValue(slider->value() + 5);
-                settlePreview(window);
-                drawView(window);
-            });
-            const Rect area = window.previewThread->doneRect;
-            std::printf("  area %d x %d\n", area.width(), area.height());
-            report("classic, a slider moved", classic, engineAlone(engine, optionsOf(modes[0]), area));
-            for (int i = 1; i < 4; ++i) {
-                choose(window, 0, modes[i].ai);
-                engine.ResetAICaches();
-                QRadioButton* radio = modes[i].ai == 0 ? window.denoisePanel->form().rb_Low
-                    : modes[i].ai == 1                ? window.denoisePanel->form().rb_Hard
-                                                      : window.denoisePanel->form().rb_Noisy;
-                // Leave the model and come back to it, so that the click is a change.
-                (modes[i].ai == 0 ? window.denoisePanel->form().rb_Hard : window.denoisePanel->form().rb_Low)->click();
-                settlePreview(window);
-                engine.ResetAICaches();
-                const double ai = seconds([&] {
-                    radio->click();
+            int step = 5;
+            const double classic = best([&] {
+                step = -step;
+                return seconds([&] {
+                    // Typed into the row, as a user does.
+                    slider->spinBox()->setValue(slider->value() + step);
+                    emit slider->spinBox()->editingFinished();
                     settlePreview(window);
                     drawView(window);
                 });
-                report(modes[i].name, ai, engineAlone(engine, optionsOf(modes[i]), window.previewThread->doneRect));
+            });
+            const Rect area = window.previewThread->doneRect;
+            std::printf("  area %d x %d\n", area.width(), area.height());
+            report("classic, a slider moved", classic,
+                   best([&] { return engineAlone(engine, optionsOf(modes[0]), area); }));
+            for (int i = 1; i < 4; ++i) {
+                choose(window, 0, modes[i].ai);
+                const auto& form = window.denoisePanel->form();
+                QRadioButton* radio = modes[i].ai == 0 ? form.rb_Low : modes[i].ai == 1 ? form.rb_Hard : form.rb_Noisy;
+                QRadioButton* other = modes[i].ai == 0 ? form.rb_Hard : form.rb_Low;
+                const double ai = best([&] {
+                    // From another model to this one, with no tile of it kept.
+                    other->click();
+                    settleView(window);
+                    engine.ResetAICaches();
+                    return seconds([&] {
+                        radio->click();
+                        settlePreview(window);
+                        drawView(window);
+                    });
+                });
+                const Rect done = window.previewThread->doneRect;
+                report(modes[i].name, ai, best([&] { return engineAlone(engine, optionsOf(modes[i]), done); }));
             }
         }
         window.resultSaved = true;
@@ -201,6 +240,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const std::string path = argc > 1 ? argv[1] : "/usr/share/backgrounds/Dragonfly_by_Bolly.jpg";
     const std::string part = argc > 2 ? argv[2] : "";
+    const bool previewsOnly = part == "previews";
     const Image photo = load(path, "photo");
     if (photo.w == 0) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -208,8 +248,8 @@ int main(int argc, char** argv)
     }
     const Image big = noisy(mirrored(photo, 6000, 4000, "24 MP"), 15.0, 1);
 
-    if (part == "window") {
-        benchWindow(toPlane(big));
+    if (part == "window" || previewsOnly) {
+        benchWindow(toPlane(big), !previewsOnly);
         return 0;
     }
     DenoiseEngine engine;
@@ -245,6 +285,6 @@ int main(int argc, char** argv)
         report(m.name, worker, engineAlone(engine, options, view));
     }
     if (part.empty())
-        benchWindow(engine.source());
+        benchWindow(engine.source(), true);
     return 0;
 }

@@ -233,6 +233,11 @@ void BatchThread::run()
                 errorText += QLatin1Char('\n') + file.absoluteFilePath();
                 return;
             }
+            // A stop request left by the operation skips this file: nothing is written for it.
+            if (progress.takeStopRequest()) {
+                ++globalIndex;
+                continue;
+            }
             const qint64 tProcess = step.restart();
             const QString fileName = file.fileName();
             const int dot = fileName.lastIndexOf(QLatin1Char('.'));

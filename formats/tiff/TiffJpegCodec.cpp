@@ -3,8 +3,11 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/TiffJpegCodec_p.h"
+#include "storage/core/CpuFeatures.h"
 
 #include <QBuffer>
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +74,15 @@ static const auto kDctTransposed = [] {
             tt[k][n] = kDctAtStart[n][k];
     return tt;
 }();
+
+// The transform and colour kernels of this processor, chosen once: each gives the same floats and
+// bytes as the others.
+using InverseDct = void (*)(const float*, int, const float*, const float*, float*);
+static const InverseDct kInverseDct =
+    Qorva::DataStorage::cpuFeatures().avx ? &Detail::inverseDct8x8_avx : &Detail::inverseDct8x8_sse2;
+using ColourKernel = void (*)(const float*, const float*, const float*, int, float, quint8*);
+static const ColourKernel kYccToRgb8 =
+    Qorva::DataStorage::cpuFeatures().avx ? &Detail::yccToRgb8_avx : &Detail::yccToRgb8_sse2;
 
 void TiffJpegCodec::initSampling(TiffFileStruct* tiff)
 {
@@ -372,6 +384,20 @@ quint8 TiffJpegCodec::entropyMarkerByte()
 
 inline void TiffJpegCodec::fillBits(int n)
 {
+    if (bitCount >= n)
+        return;
+    // The common case: bytes other than 0xFF straight from the read-ahead buffer, as many as the
+    // buffer holds. Whole bytes only, so the bits of a partial byte stay what they were.
+    if (!eoiSeen && inEnd - inPos >= 8) {
+        while (bitCount <= 56) {
+            const quint8 b = fillOrderTable[inBuf[inPos]];
+            if (b == 0xFF)
+                break;
+            ++inPos;
+            bitBuffer = (bitBuffer << 8) | b;
+            bitCount += 8;
+        }
+    }
     while (bitCount < n) {
         bitBuffer = (bitBuffer << 8) | entropyByte();
         bitCount += 8;
@@ -394,7 +420,7 @@ inline int TiffJpegCodec::decodeSymbol(const HuffmanTreeData& table)
     // Sixteen bits cover the longest code: the lookup finds codes of up to 7 bits, the tree walk
     // the others, without reading byte by byte.
     fillBits(16);
-    const quint32 peek = (bitBuffer >> (bitCount - 16)) & 0xFFFF;
+    const quint32 peek = quint32(bitBuffer >> (bitCount - 16)) & 0xFFFF;
     const auto& e = table.lookup[peek >> 8];
     if (e.length > 0) {
         bitCount -= e.length;
@@ -442,8 +468,10 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
 {
     // Coefficients go straight to their natural positions, dequantised; rowsUsed is one past the
     // last row that holds any.
-    float f[64];
-    std::memset(f, 0, sizeof f);
+    alignas(16) float f[64];
+    // Sixteen vector stores: a string store of 256 bytes starts slowly, once per block.
+    for (int i = 0; i < 64; i += 4)
+        _mm_store_ps(f + i, _mm_setzero_ps());
     const quint16* q = quantTable[c];
     int rowsUsed = 0;
     auto put = [&](int z, int value) {
@@ -471,8 +499,7 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
             put(k, extend(getBits(size), size));
         ++k;
     }
-    // Rows, then columns of the inverse transform. Terms of zero coefficients add nothing and are
-    // left out, as are the rows of zeros below rowsUsed.
+    // Rows, then columns of the inverse transform; the rows of zeros below rowsUsed are left out.
     const auto& t = kDctAtStart;
     if (rowsUsed <= 1 && std::all_of(f + 1, f + 8, [](float x) { return x == 0; })) {
         // A flat block: every column of T starts with the same value, so every output is this one.
@@ -480,7 +507,7 @@ void TiffJpegCodec::decodeBlock(int c, float* out)
         std::fill(out, out + 64, rowsUsed ? flat : 0.0f);
         return;
     }
-    Detail::inverseDct8x8_sse2(f, rowsUsed, kDctTransposed[0].data(), t[0].data(), out);
+    kInverseDct(f, rowsUsed, kDctTransposed[0].data(), t[0].data(), out);
 }
 
 void TiffJpegCodec::decodeMcu()
@@ -504,7 +531,7 @@ void TiffJpegCodec::setUpColour()
     const int rowsInMcu = int(8 * maxV);
     const int cols = int(8 * maxH);
     sampleIndex.assign(size_t(comps) * rowsInMcu * cols, 0);
-    gather.assign(size_t(cols) * 3, 0.0f);
+    gather.assign(size_t(rowsInMcu) * size_t(cols) * 3, 0.0f);
     if (comps < 3)
         return;
     for (int c = 0; c < comps; ++c)
@@ -539,13 +566,15 @@ void TiffJpegCodec::storeMcu()
         planes[c] = blocks[size_t(c)].data();
     const int* index = sampleIndex.data();
     if (comps == 3 && precision == 8 && convert) {
-        // Gather each row's samples (chroma replicated), then convert them in one pass.
-        float* yv = gather.data();
-        float* cbv = yv + cols;
-        float* crv = cbv + cols;
+        // Gather the samples of every row of the MCU (chroma replicated), then convert the rows:
+        // the conversion reads whole registers, which the single stores of the gathering could not
+        // hand on while they were still in flight.
         const bool oneChromaBlock = compH[1] == 1 && compV[1] == 1 && compH[2] == 1 && compV[2] == 1;
         const int shiftH = maxH == 4 ? 2 : maxH == 2 ? 1 : 0;
         for (int row = 0; row < rowsInMcu; ++row) {
+            float* yv = gather.data() + size_t(row) * 3 * cols;
+            float* cbv = yv + cols;
+            float* crv = cbv + cols;
             if (oneChromaBlock && (maxH == 1 || maxH == 2 || maxH == 4)) {
                 // The usual layouts: luma rows are contiguous in their blocks, chroma is one block.
                 for (int bx = 0; bx < compH[0]; ++bx)
@@ -565,7 +594,12 @@ void TiffJpegCodec::storeMcu()
                     crv[x] = planes[2][index[2]];
                 }
             }
-            Detail::yccToRgb8_sse2(yv, cbv, crv, cols, middle, mcuPtrs[size_t(row)]);
+        }
+        for (int row = 0; row < rowsInMcu; ++row) {
+            const float* yv = gather.data() + size_t(row) * 3 * cols;
+            const float* cbv = yv + cols;
+            const float* crv = cbv + cols;
+            kYccToRgb8(yv, cbv, crv, cols, middle, mcuPtrs[size_t(row)]);
         }
         return;
     }
@@ -671,8 +705,6 @@ void inverseDct8x8(const float* f, int rowsUsed, const float* tt, const float* t
         float acc[8] = {};
         for (int k = 0; k < 8; ++k) {
             const float fk = f[r * 8 + k];
-            if (fk == 0)
-                continue;
             for (int n = 0; n < 8; ++n)
                 acc[n] += fk * tt[k * 8 + n];
         }

@@ -74,7 +74,7 @@ public:
     std::vector<qint16> dcPred;
     int restartInterval = 0;
     int restartCount = 0;
-    quint32 bitBuffer = 0;
+    quint64 bitBuffer = 0; // up to 64 bits read ahead when decoding
     int bitCount = 0;
     bool sawJfif = false;
     bool sawAdobe = false;

@@ -246,16 +246,6 @@ void TiffLZWCodec::clearHash()
         slot.fcode = -1;
 }
 
-void TiffLZWCodec::resetEncoderTable()
-{
-    clearHash();
-    inCount = outCount = ratio = 0;
-    putCode(kClear);
-    nBits = 9;
-    maxCode = 511;
-    freeEntry = kFirstFree;
-}
-
 int TiffLZWCodec::WriteBytes(const void* data, int count)
 {
     const auto* in = static_cast<const quint8*>(data);
@@ -263,25 +253,59 @@ int TiffLZWCodec::WriteBytes(const void* data, int count)
         return 0;
     if (hashTable.size() != size_t(HashSize))
         hashTable.assign(HashSize, {-1, 0});
-    outBytes.clear();
+    // At most one code of up to 12 bits per byte, and a Clear after it, fit in 4 bytes a byte.
+    outBytes.resize(size_t(count) * 4 + 8);
+    // The state lives in locals for the loop (the calls inside it cannot touch them) and goes back
+    // to the codec at its end.
+    quint8* const outStart = outBytes.data();
+    quint8* out = outStart;
+    quint32 data32 = nextData;
+    int bits = nextBits;
+    int width = nBits;
+    int top = maxCode;
+    int code = oldCode;
+    int next = freeEntry;
+    int read = inCount;
+    int written = outCount;
+    int check = checkpoint;
+    int best = ratio;
+    const auto put = [&](int c) {
+        data32 = (data32 << width) | quint32(c);
+        bits += width;
+        *out++ = quint8(data32 >> (bits - 8));
+        bits -= 8;
+        if (bits >= 8) {
+            *out++ = quint8(data32 >> (bits - 8));
+            bits -= 8;
+        }
+        written += width;
+    };
     int i = 0;
-    if (oldCode == 0xFFFF) {
+    if (code == 0xFFFF) {
         clearHash();
-        putCode(kClear);
-        oldCode = in[0];
-        ++inCount;
+        put(kClear);
+        code = in[0];
+        ++read;
         i = 1;
     }
+    const auto restart = [&] {
+        clearHash();
+        read = written = best = 0;
+        put(kClear);
+        width = 9;
+        top = 511;
+        next = kFirstFree;
+    };
     LzwHashSlot* slots = hashTable.data();
     for (; i < count; ++i) {
         const int c = in[i];
-        ++inCount;
-        const qint32 fcode = (qint32(c) << 12) + oldCode;
-        int h = (c << 5) ^ oldCode;
+        ++read;
+        const qint32 fcode = (qint32(c) << 12) + code;
+        int h = (c << 5) ^ code;
         if (h >= HashSize)
             h -= HashSize;
         if (slots[h].fcode == fcode) {
-            oldCode = slots[h].code;
+            code = slots[h].code;
             continue;
         }
         if (slots[h].fcode >= 0) {
@@ -297,33 +321,43 @@ int TiffLZWCodec::WriteBytes(const void* data, int count)
                 }
             } while (slots[h].fcode >= 0);
             if (found) {
-                oldCode = slots[h].code;
+                code = slots[h].code;
                 continue;
             }
         }
-        putCode(oldCode);
-        slots[h] = {fcode, freeEntry};
-        ++freeEntry;
-        oldCode = quint16(c);
-        if (freeEntry == 4094) {
-            resetEncoderTable();
-        } else if (freeEntry > maxCode) {
-            ++nBits;
-            maxCode = (1 << nBits) - 1;
-        } else if (inCount >= checkpoint) {
-            checkpoint = inCount + kCheckGap;
+        put(code);
+        slots[h] = {fcode, quint16(next)};
+        ++next;
+        code = c;
+        if (next == 4094) {
+            restart();
+        } else if (next > top) {
+            ++width;
+            top = (1 << width) - 1;
+        } else if (read >= check) {
+            check = read + kCheckGap;
             int r;
-            if (inCount <= 0x7FFFFF)
-                r = outCount > 0 ? int((qint64(inCount) << 8) / outCount) : 0x7FFFFFFF;
+            if (read <= 0x7FFFFF)
+                r = written > 0 ? int((qint64(read) << 8) / written) : 0x7FFFFFFF;
             else
-                r = (outCount >> 8) ? inCount / (outCount >> 8) : 0x7FFFFFFF;
-            if (r > ratio)
-                ratio = r;
+                r = (written >> 8) ? read / (written >> 8) : 0x7FFFFFFF;
+            if (r > best)
+                best = r;
             else
-                resetEncoderTable();
+                restart();
         }
     }
-    stream->RawWriteBytes(outBytes.data(), qint64(outBytes.size()));
+    nextData = data32;
+    nextBits = bits;
+    nBits = width;
+    maxCode = top;
+    oldCode = quint16(code);
+    freeEntry = quint16(next);
+    inCount = read;
+    outCount = written;
+    checkpoint = check;
+    ratio = best;
+    stream->RawWriteBytes(outStart, qint64(out - outStart));
     return count;
 }
 

@@ -45,7 +45,6 @@ private:
     void resetTable();
     void putCode(int code);
     void clearHash();
-    void resetEncoderTable();
 
     // Decoder: the table's entries below tableSize are in use.
     std::vector<LzwEntry> codeTable;

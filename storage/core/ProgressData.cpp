@@ -99,6 +99,7 @@ void ProgressData::reset()
     steps = 0;
     done.store(0);
     cancelled.store(false);
+    stopRequested.store(false);
     progress.store(0.0);
     rangeBase = 0.0;
     weight = 1.0;

@@ -27,11 +27,16 @@ public:
     void setSteps(int n);
     bool isCancelled() const { return cancelled.load(); }
     void cancel() { cancelled.store(true); }
+    // A request to end the current operation early (not a cancel of the whole run); whoever
+    // honours it clears it with takeStopRequest.
+    void requestStop() { stopRequested.store(true); }
+    bool takeStopRequest() { return stopRequested.exchange(false); }
 
     int steps = 0;
     std::atomic<int> done{0};
     std::recursive_mutex mutex;
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> stopRequested{false};
 };
 
 // Progress with nested weighted stages; progress bars poll the published value.

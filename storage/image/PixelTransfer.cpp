@@ -3,6 +3,7 @@
 #include "storage/core/ConvertMemory.h"
 #include "storage/core/ElementTraits.h"
 #include "storage/core/FillBlock.h"
+#include "storage/core/Interleave.h"
 #include "storage/core/JobsPool.h"
 #include "storage/image/PixelPlane.h"
 
@@ -85,6 +86,128 @@ void forTileRows(const Tiles& t, bool parallel, Body body)
     }, 1, 0);
 }
 
+// A pixel layout whose entries move between tiles and pixels as one interleave: two to four
+// entries of one standard element type, packed in order, each naming a channel of its own that
+// holds that type (or is missing: alpha when reading, any when writing, as the scalar loops
+// treat them). channels is 0 for every other layout.
+struct PackedLayout
+{
+    int channels = 0;
+    int elementSize = 0;
+    int type = 0;
+};
+
+PackedLayout packedLayout(const DataChannel* const* byId, const PixelFormat& format, bool reading)
+{
+    const int n = format.count;
+    const int type = format.entries[0].channelType;
+    const int es = elementSizeOf(type);
+    if (n < 2 || n > 4 || !isStandardElementType(type) || format.bytesPerPixel != n * es)
+        return {};
+    for (int i = 0; i < n; ++i) {
+        const int id = format.entries[i].channelId;
+        if (id == ChannelNone || format.entries[i].channelType != type || format.offsets[i] != i * es
+            || format.index[id] != i)
+            return {};
+        const DataChannel* ch = byId[id];
+        if (ch ? ch->type != type : reading && id != ChannelAlpha)
+            return {};
+    }
+    return {n, es, type};
+}
+
+// The rows of one tile part through the interleave: plane c's row r starts at planes[c] +
+// r * planeSteps[c] (a step of 0 repeats one row).
+void interleaveRows(const PackedLayout& layout, unsigned char* run, std::ptrdiff_t runStep,
+                    const unsigned char* const* planes, const std::ptrdiff_t* planeSteps, int width, int rows)
+{
+    const unsigned char* at[4] = {};
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < layout.channels; ++c)
+            at[c] = planes[c] + r * planeSteps[c];
+        unsigned char* out = run + r * runStep;
+        switch (layout.elementSize) {
+        case 1: interleaveElements<std::uint8_t>(out, at, layout.channels, width); break;
+        case 2: interleaveElements<std::uint16_t>(out, at, layout.channels, width); break;
+        case 4: interleaveElements<float>(out, at, layout.channels, width); break;
+        default: interleaveElements<double>(out, at, layout.channels, width); break;
+        }
+    }
+}
+
+void deinterleaveRows(const PackedLayout& layout, unsigned char* const* planes, const std::ptrdiff_t* planeSteps,
+                      const unsigned char* run, std::ptrdiff_t runStep, int width, int rows)
+{
+    unsigned char* at[4] = {};
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < layout.channels; ++c)
+            at[c] = planes[c] + r * planeSteps[c];
+        const unsigned char* in = run + r * runStep;
+        switch (layout.elementSize) {
+        case 1: deinterleaveElements<std::uint8_t>(at, in, layout.channels, width); break;
+        case 2: deinterleaveElements<std::uint16_t>(at, in, layout.channels, width); break;
+        case 4: deinterleaveElements<float>(at, in, layout.channels, width); break;
+        default: deinterleaveElements<double>(at, in, layout.channels, width); break;
+        }
+    }
+}
+
+// One tile part of a packed layout read into the pixels at dst: uniform tiles and a missing alpha
+// (full) become one repeated row.
+void readPackedTile(const PackedLayout& layout, const DataChannel* const* byId, const PixelFormat& format, int tx,
+                    int ty, const RectT<int>& T, unsigned char* dst, unsigned rowBytes)
+{
+    const int es = layout.elementSize;
+    DataChannel::TileReadOnly readers[4];
+    alignas(16) unsigned char repeated[4][64 * 8];
+    const unsigned char* planes[4] = {};
+    std::ptrdiff_t steps[4] = {};
+    for (int c = 0; c < layout.channels; ++c) {
+        const DataChannel* ch = byId[format.entries[c].channelId];
+        const int n = ch ? ch->tileIndex(tx, ty) : -1;
+        if (ch && !ch->isTileUniform(n)) {
+            readers[c] = DataChannel::TileReadOnly(ch, n);
+            planes[c] = static_cast<const unsigned char*>(readers[c].data)
+                        + std::size_t(inTile(T.x1, T.y1)) * std::size_t(es);
+            steps[c] = 64 * es;
+            continue;
+        }
+        unsigned char value[8] = {};
+        if (ch) {
+            ch->tileValue(n, value);
+        } else {
+            const std::uint8_t full = 255;
+            convertMemory(value, &full, layout.type, ElementU8, 1);
+        }
+        fillBlockStrided(repeated[c], value, es, T.width(), 1, es, 0);
+        planes[c] = repeated[c];
+    }
+    interleaveRows(layout, dst, std::ptrdiff_t(rowBytes), planes, steps, T.width(), T.height());
+}
+
+// One tile part of a packed layout written from the pixels at src; a missing channel's elements
+// go to a scratch row.
+void writePackedTile(const PackedLayout& layout, DataChannel* const* byId, const PixelFormat& format, int tx, int ty,
+                     const RectT<int>& T, const unsigned char* src, unsigned rowBytes)
+{
+    const int es = layout.elementSize;
+    DataChannel::TileReadWrite writers[4];
+    alignas(16) unsigned char scratch[64 * 8];
+    unsigned char* planes[4] = {};
+    std::ptrdiff_t steps[4] = {};
+    for (int c = 0; c < layout.channels; ++c) {
+        DataChannel* ch = byId[format.entries[c].channelId];
+        if (!ch) {
+            planes[c] = scratch;
+            continue;
+        }
+        writers[c] = DataChannel::TileReadWrite(ch, ch->tileIndex(tx, ty), true);
+        planes[c] = static_cast<unsigned char*>(writers[c].data) + std::size_t(inTile(T.x1, T.y1)) * std::size_t(es);
+        steps[c] = 64 * es;
+    }
+    deinterleaveRows(layout, planes, steps, src, std::ptrdiff_t(rowBytes), T.width(), T.height());
+}
+
 unsigned packedRowBytes(unsigned rowBytes, int pixelBytes, const RectT<int>& rect)
 {
     return rowBytes != 0 ? rowBytes : unsigned(pixelBytes * rect.width());
@@ -104,6 +227,7 @@ void readInterleaved(const DataChannel* const* byId, const RectT<int>& R, const 
     const int bpp = format.bytesPerPixel;
     rowBytes = packedRowBytes(rowBytes, bpp, rect);
     auto* base = static_cast<unsigned char*>(buffer);
+    const PackedLayout packed = packedLayout(byId, format, true);
     forTileRows(tilesOf(R), parallel, [&](int ty) {
         std::vector<unsigned char> value(8), converted(8);
         const Tiles tiles = tilesOf(R);
@@ -112,6 +236,10 @@ void readInterleaved(const DataChannel* const* byId, const RectT<int>& R, const 
             if (T.isEmpty())
                 continue;
             unsigned char* at = base + std::ptrdiff_t(T.y1 - rect.y1) * rowBytes + std::ptrdiff_t(T.x1 - rect.x1) * bpp;
+            if (packed.channels) {
+                readPackedTile(packed, byId, format, tx, ty, T, at, rowBytes);
+                continue;
+            }
             for (int i = 0; i < format.count; ++i) {
                 const int id = format.entries[i].channelId;
                 if (id == ChannelNone)
@@ -152,6 +280,7 @@ void writeInterleaved(DataChannel* const* byId, const RectT<int>& R, const RectT
     const int bpp = format.bytesPerPixel;
     rowBytes = packedRowBytes(rowBytes, bpp, rect);
     const auto* base = static_cast<const unsigned char*>(buffer);
+    const PackedLayout packed = packedLayout(byId, format, false);
     forTileRows(tilesOf(R), parallel, [&](int ty) {
         const Tiles tiles = tilesOf(R);
         for (int tx = tiles.x0; tx < tiles.x1; ++tx) {
@@ -160,6 +289,10 @@ void writeInterleaved(DataChannel* const* byId, const RectT<int>& R, const RectT
                 continue;
             const unsigned char* at =
                 base + std::ptrdiff_t(T.y1 - rect.y1) * rowBytes + std::ptrdiff_t(T.x1 - rect.x1) * bpp;
+            if (packed.channels) {
+                writePackedTile(packed, byId, format, tx, ty, T, at, rowBytes);
+                continue;
+            }
             for (int i = 0; i < format.count; ++i) {
                 const int id = format.entries[i].channelId;
                 DataChannel* ch = id == ChannelNone ? nullptr : byId[id];

@@ -191,4 +191,11 @@ TEST(OptionSet, DisplayNameKeepsTheMarkerAndItsSpaces)
     QCoreApplication::removeTranslator(&translator);
 }
 
+TEST(OptionSet, DisplayNameKeepsLettersBeyondAscii)
+{
+    OptionSet set;
+    set.name = QString::fromUtf8("Demoiré*");
+    EXPECT_EQ(set.displayName("Presets"), QString::fromUtf8("Demoiré*")) << "untranslated, and not garbled";
+}
+
 } // namespace

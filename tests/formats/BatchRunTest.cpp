@@ -31,6 +31,8 @@ public:
             p->cancel();
             return false;
         }
+        if (calls == stopAt)
+            p->requestStop();
         if (calls == failAt) {
             *error = QStringLiteral("filter broke");
             return false;
@@ -40,6 +42,7 @@ public:
     int calls = 0;
     int cancelAt = 0;
     int failAt = 0;
+    int stopAt = 0;
 };
 
 void writePng(const QString& path)
@@ -153,6 +156,18 @@ TEST_F(BatchRun, CancelWhileProcessingSavesNothingAndLeavesNoError)
     EXPECT_FALSE(batch.result);
     EXPECT_TRUE(batch.errorText.isEmpty());
     EXPECT_TRUE(filesIn(dst).isEmpty());
+}
+
+TEST_F(BatchRun, AStopRequestSkipsOnlyThatFile)
+{
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        writePng(src + "/" + name);
+    batch.stopAt = 2;
+    batch.run();
+    EXPECT_TRUE(batch.result);
+    EXPECT_TRUE(batch.errorText.isEmpty());
+    EXPECT_EQ(filesIn(dst), (QStringList{"a.png", "c.png"}));
+    EXPECT_FALSE(batch.progress.takeStopRequest()) << "the run clears the request it honoured";
 }
 
 TEST_F(BatchRun, FolderErrors)

@@ -4,8 +4,12 @@
 
 #include "formats/FileDialogs.h"
 #include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptions.h"
+#include "formats/SaveOptionsPanels.h"
+#include "gui/FileOptionsDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -14,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include "ScopedLook.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +129,37 @@ TEST(SaveDialog, CancelAndATypedNameThroughTheSystemDialog)
     EXPECT_EQ(options->filePath, typed);
     EXPECT_STREQ(options->format->DefaultExtension(), "webp");
     EXPECT_TRUE(options->panel) << "the WebP panel was shown";
+}
+
+TEST(SaveDialog, Gallery)
+{
+    appStore();
+    ScopedLook look;
+    QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR));
+    const auto shot = [](QWidget* w, const char* name) {
+        EXPECT_TRUE(w->grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/%1.png").arg(QLatin1String(name))));
+    };
+    FileFormatManager registry;
+    PixelPlane image = rgbaPlane(8, 8);
+    FileFormatBase* jpeg = registry.FindFormat(QStringLiteral("jpg"), 1, 8, true);
+    ASSERT_TRUE(jpeg);
+    whenModal([&](QWidget* box) {
+        shot(box, "save-loss-warning");
+        press(box, QDialogButtonBox::No);
+    });
+    SaveFileDialog dialog(nullptr, &registry, jpeg, QStringLiteral("/tmp"), QStringLiteral("photo.jpg"), &image,
+                          MetaDataHandle(), QStringLiteral("Tests/FileOptions"), true);
+    EXPECT_STREQ(dialog.format->DefaultExtension(), "jpg") << "No keeps the chosen format";
+
+    FileSaveOptionsJpeg record(jpeg, 2, -1, CapProfile | CapMetadata, 0, QStringLiteral("Tests/FileOptions"), true);
+    record.panel = createSavePanel(&record);
+    whenModal([&](QWidget* options) {
+        shot(options, "save-options-dialog");
+        // The panel's title is not hidden under the frame's title band.
+        EXPECT_GE(record.panel->geometry().top(), Qorva::GUI::FileOptionsDialog::BandHeight);
+        press(options, QDialogButtonBox::Ok);
+    });
+    EXPECT_TRUE(execSavePanel(nullptr, record.panel));
 }
 
 TEST(OpenDialog, FiltersAndStartPlaces)

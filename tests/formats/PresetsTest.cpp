@@ -15,16 +15,6 @@ using Qorva::Document::Presets;
 
 using namespace PresetsTest;
 
-Presets::Preset::ptr_t pair(double a, double b)
-{
-    auto* p = new Pair;
-    p->a = a;
-    p->b = b;
-    return Presets::Preset::ptr_t(p);
-}
-
-double aOf(const Presets::Preset::ptr_t& p) { return static_cast<const Pair*>(p.get())->a; }
-
 // A stored file: elements of (name, a, b), the payload in "PresetData" or in the element itself.
 QByteArray presetsFile(const char* family, const std::vector<std::tuple<const char*, double, double>>& elements,
                        bool inData = true, int size = -1)

@@ -38,4 +38,14 @@ public:
     QString folder;
 };
 
+inline Presets::Preset::ptr_t pair(double a, double b)
+{
+    auto* p = new Pair;
+    p->a = a;
+    p->b = b;
+    return Presets::Preset::ptr_t(p);
+}
+
+inline double aOf(const Presets::Preset::ptr_t& p) { return static_cast<const Pair*>(p.get())->a; }
+
 } // namespace PresetsTest

@@ -7,6 +7,7 @@
 #include "formats/jpeg/FileFormatJpeg.h"
 #include "formats/png/FileFormatPNG.h"
 #include "formats/tga/FileFormatTGA.h"
+#include "formats/tiff/FileFormatTiff.h"
 #include "formats/webp/FileFormatWebp.h"
 #include "gui/Param.h"
 #include "gui/StyleFactory.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLayout>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
@@ -163,6 +165,146 @@ TEST(SavePanels, Gallery)
     const QImage image = shot(bmpPanel, "bmp");
     // A disabled row is drawn dimmer than an enabled one.
     EXPECT_LT(brightest(image, bmpPanel.chProfile->geometry()) + 40, brightest(image, bmpPanel.chFlip->geometry()));
+}
+
+struct StripCase
+{
+    quint32 maxRows, rows, want;
+};
+
+// Choosing JPEG rounds the strip height to whole 16-row blocks within the record's limits.
+TEST(TiffPanel, JpegStripsHoldWholeBlocks)
+{
+    appStore();
+    FileFormatTiff tiff;
+    for (const StripCase& c : {StripCase{320, 40, 48}, StripCase{320, 23, 16}, StripCase{320, 8, 16},
+                               StripCase{10, 20, 10}}) {
+        FileSaveOptionsTiff record(&tiff, 2, -1, QSize(4000, 3000), 0, 0, QStringLiteral("Tests/Panels"), true);
+        record.maxRowsPerStrip = c.maxRows;
+        record.rowsPerStrip = c.rows;
+        record.compression = 1;
+        SaveOptionsTiff panel(&record);
+        panel.show();
+        panel.rbJPEG->click();
+        EXPECT_EQ(record.compression, 7);
+        EXPECT_EQ(record.rowsPerStrip, c.want) << c.maxRows << " " << c.rows;
+        EXPECT_EQ(record.minRowsPerStrip, 16u);
+        panel.rbLZW->click();
+        EXPECT_EQ(record.compression, 5);
+        EXPECT_EQ(record.minRowsPerStrip, 1u);
+        EXPECT_EQ(record.rowsPerStrip, c.want) << "leaving JPEG keeps the strip height";
+    }
+}
+
+TEST(TiffPanel, StoredChoicesOpenAsTheImageAllows)
+{
+    appStore();
+    ScopedLook look;
+    FileFormatTiff tiff;
+    FileSaveOptionsTiff eight(&tiff, 2, -1, QSize(4000, 3000), 0, 0, QStringLiteral("Tests/Panels"), true);
+    eight.compression = 7;
+    eight.planar = 2;
+    SaveOptionsTiff panel(&eight);
+    panel.show();
+    EXPECT_TRUE(panel.rbJPEG->isChecked());
+    EXPECT_FALSE(panel.rbPlanar->isEnabled());
+    EXPECT_TRUE(panel.rbContiguous->isChecked());
+    EXPECT_EQ(eight.planar, 1);
+    EXPECT_TRUE(panel.jpegQuality->isEnabled());
+    EXPECT_EQ(eight.rowsPerStrip, 16u);
+    shot(panel, "tiff-jpeg");
+
+    FileSaveOptionsTiff sixteen(&tiff, 2, -2, QSize(4000, 3000), 0, 0, QStringLiteral("Tests/Panels"), true);
+    sixteen.compression = 7;
+    SaveOptionsTiff deepPanel(&sixteen);
+    EXPECT_FALSE(deepPanel.rbJPEG->isEnabled());
+    EXPECT_TRUE(deepPanel.rbNone->isChecked());
+    EXPECT_EQ(sixteen.compression, 1);
+    EXPECT_FALSE(deepPanel.jpegQuality->isEnabled());
+
+    panel.rbMotorola->click();
+    EXPECT_EQ(eight.byteOrder, 0x4D4D);
+    panel.rbIntel->click();
+    EXPECT_EQ(eight.byteOrder, 0x4949);
+}
+
+TEST(TiffPanel, KeepingTransparencyMovesJpegToDeflate)
+{
+    appStore();
+    ScopedLook look;
+    FileFormatTiff tiff;
+    FileSaveOptionsTiff record(&tiff, 2, -1, QSize(640, 480), CapAlpha, LostTransparency,
+                               QStringLiteral("Tests/Panels"), true);
+    record.SetUsedAlpha(false);
+    record.allowedCompressions = 31;
+    record.compression = 7;
+    SaveOptionsTiff panel(&record);
+    panel.show();
+    ASSERT_TRUE(panel.rbJPEG->isChecked());
+    QSignalSpy attention(&panel, &SaveOptionsTiff::Attention);
+    panel.chAlpha->click();
+    EXPECT_TRUE(panel.rbDeflate->isChecked());
+    EXPECT_EQ(record.compression, 8);
+    EXPECT_FALSE(panel.rbJPEG->isEnabled());
+    EXPECT_TRUE(panel.rbPlanar->isEnabled());
+    EXPECT_FALSE(panel.jpegQuality->isEnabled());
+    EXPECT_EQ(record.allowedCompressions, 15);
+    EXPECT_EQ(attention.count(), 1);
+    shot(panel, "tiff");
+    panel.chAlpha->click();
+    EXPECT_TRUE(panel.rbJPEG->isEnabled());
+    EXPECT_FALSE(panel.rbJPEG->isChecked());
+    EXPECT_EQ(record.allowedCompressions, 31);
+}
+
+TEST(PsdPanel, PathsBoxWarnsWhileThePathsAreLost)
+{
+    appStore();
+    ScopedLook look;
+    FileSaveOptionsPSD record(nullptr, 2, -1, CapPaths | CapLayers | CapAlpha, 0, QStringLiteral("Tests/Panels"), 1,
+                              true);
+    record.SetUsedDocPaths(true);
+    record.SetUsedLayers(true);
+    SaveOptionsPSD panel(&record);
+    panel.show();
+    EXPECT_EQ(amberPixels(shot(panel, "psd"), panel.chDocPath->geometry()), 0);
+    QSignalSpy attention(&panel, &SaveOptionsPSD::Attention);
+    panel.chDocPath->click();
+    EXPECT_TRUE(record.lostFlags & LostPaths);
+    ASSERT_EQ(attention.count(), 1);
+    EXPECT_EQ(attention.at(0).at(0).toInt(), record.lostFlags);
+    EXPECT_GT(amberPixels(shot(panel, "psd-paths-lost"), panel.chDocPath->geometry()), 4);
+    panel.chDocPath->click();
+    EXPECT_FALSE(record.lostFlags & LostPaths);
+    EXPECT_EQ(amberPixels(shot(panel, "psd"), panel.chDocPath->geometry()), 0);
+
+    FileSaveOptionsPSD noPaths(nullptr, 2, -1, CapLayers, 0, QStringLiteral("Tests/Panels"), 1, true);
+    SaveOptionsPSD plain(&noPaths);
+    EXPECT_FALSE(plain.chDocPath->isEnabled());
+    EXPECT_FALSE(plain.chDocPath->isChecked());
+}
+
+TEST(SavePanels, PdfHasNoControlsAndNativeKeepsProfileAndExif)
+{
+    appStore();
+    ScopedLook look;
+    FileSaveOptionsPDF pdf(nullptr, 2, -1, 0, 0, QStringLiteral("Tests/Panels"), true);
+    std::unique_ptr<QWidget> pdfPanel(createSavePanel(&pdf));
+    ASSERT_TRUE(pdfPanel);
+    EXPECT_TRUE(pdfPanel->findChildren<QWidget*>().isEmpty());
+    EXPECT_TRUE(execSavePanel(nullptr, pdfPanel.get())) << "nothing to show, nothing refused";
+
+    FileSaveOptionsQorva native(nullptr, 2, -1, CapProfile | CapMetadata, 0, QStringLiteral("Tests/Panels"), true);
+    native.SetUsedExif(false);
+    native.lostFlags |= LostMetadata;
+    SaveOptionsQorva panel(&native);
+    panel.SetProfileName(QStringLiteral("Display P3"));
+    panel.show();
+    EXPECT_EQ(panel.chProfile->text(), QStringLiteral("Profile: 'Display P3'"));
+    EXPECT_GT(amberPixels(shot(panel, "native"), panel.chExif->geometry()), 4);
+    panel.chExif->click();
+    EXPECT_TRUE(native.keeps(CapMetadata));
+    EXPECT_FALSE(native.lostFlags & LostMetadata);
 }
 
 } // namespace

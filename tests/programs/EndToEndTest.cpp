@@ -142,7 +142,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        WindowTest::closeWindow(window);
         setFileServices(nullptr);
     }
 
@@ -181,11 +181,11 @@ TEST_P(EndToEnd, OpenPreviewRunSaveReopen)
     ASSERT_TRUE(window->hasImage());
     const int engine = GetParam().engine;
     window->denoisePanel->setAIMode(engine >= 0);
-    if (engine >= 0) {
-        FltOption p;
+    // The filter's defaults, whatever preset the window started with.
+    FltOption p;
+    if (engine >= 0)
         p.curAImode = engine;
-        window->denoisePanel->setParams(p);
-    }
+    window->denoisePanel->setParams(p);
 
     // The preview box on the before tab shows the filtered area, better than the noisy one.
     WindowTest::settlePreview(*window);
@@ -329,8 +329,14 @@ using Gallery = LargePhotoWindow;
 TEST_F(Gallery, WindowStates)
 {
     QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery"));
+    // The progress widget floats over the view in a window of its own: drawn into the picture.
     const auto shot = [this](const char* name) {
-        EXPECT_TRUE(window->grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery/%1.png").arg(QLatin1String(name))));
+        QPixmap picture = window->grab();
+        if (QWidget* bar = window->progressWidget(); bar && bar->isVisible()) {
+            QPainter p(&picture);
+            p.drawPixmap(bar->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), bar->grab());
+        }
+        EXPECT_TRUE(picture.save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/gallery/%1.png").arg(QLatin1String(name))));
     };
     window->resize(1200, 800);
     QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace Qorva::DataStorage;
@@ -315,6 +316,71 @@ TYPED_TEST(Interleaved, RoundTripsThroughBuffers)
                   0)
             << "row " << y;
     EXPECT_EQ(out[std::size_t(rect.width() * bgra.bytesPerPixel)], 0xCD) << "row padding untouched";
+}
+
+// Formats of one element type that the plane's channels hold move every element to the place
+// its entry names: against reads of each channel, over uniform tiles, with a missing alpha read
+// as full and ignored on writing, on a rectangle starting and ending inside tiles.
+TYPED_TEST(Interleaved, PackedFormatsPlaceEachChannel)
+{
+    using T = TypeParam;
+    constexpr int code = ElementTraits<T>::code;
+    struct Case
+    {
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {{ChannelBlue, ChannelGreen, ChannelRed}},
+        {{ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha}},
+        {{ChannelGreen, ChannelAlpha}},
+    };
+    const R rect{5, 3, 139, 71};
+    for (const Case& c : cases) {
+        PixelFormat format;
+        for (int id : c.ids)
+            format.addChannel(id, code);
+        const int n = int(c.ids.size());
+        PixelPlane p(RGB, code, QSize(150, 80), {});
+        std::mt19937 rng(3);
+        for (int id : {ChannelRed, ChannelGreen, ChannelBlue}) {
+            std::vector<T> v(std::size_t(150 * 80));
+            for (auto& e : v)
+                e = std::is_floating_point_v<T> ? T(rng() % 1000) / T(999) : T(rng());
+            setData(*p.channelRW(id), p.bounds(), v.data(), unsigned(150 * sizeof(T)));
+        }
+        const T uniform = T(std::is_floating_point_v<T> ? 0.25 : 77);
+        p.channelRW(ChannelGreen)->fillRect({64, 64, 128, 128}, &uniform);
+        const T full = convertElement<T>(std::uint8_t(255));
+
+        std::vector<T> out(std::size_t(rect.width() * rect.height() * n));
+        p.getData(rect, out.data(), 0, format);
+        for (int k = 0; k < n; ++k) {
+            const int id = c.ids[std::size_t(k)];
+            std::vector<T> expected(std::size_t(rect.width() * rect.height()), full);
+            if (id != ChannelAlpha)
+                getData(*p.channel(id), rect, expected.data(), unsigned(rect.width() * int(sizeof(T))));
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(out[i * std::size_t(n) + std::size_t(k)], expected[i])
+                    << "channel " << id << ", pixel " << i << " of " << n << " channels";
+        }
+
+        // Written back shifted by one channel: each channel now holds its neighbour's elements.
+        std::vector<T> rotated(out.size());
+        for (std::size_t i = 0; i < out.size(); i += std::size_t(n))
+            for (int k = 0; k < n; ++k)
+                rotated[i + std::size_t(k)] = out[i + std::size_t((k + 1) % n)];
+        p.setData(rect, rotated.data(), 0, format);
+        EXPECT_FALSE(p.hasChannel(ChannelAlpha));
+        for (int k = 0; k < n; ++k) {
+            const int id = c.ids[std::size_t(k)];
+            if (id == ChannelAlpha)
+                continue;
+            std::vector<T> now(std::size_t(rect.width() * rect.height()));
+            getData(*p.channel(id), rect, now.data(), unsigned(rect.width() * int(sizeof(T))));
+            for (std::size_t i = 0; i < now.size(); ++i)
+                ASSERT_EQ(now[i], rotated[i * std::size_t(n) + std::size_t(k)]) << "channel " << id << ", pixel " << i;
+        }
+    }
 }
 
 TEST(PixelPlane, InterleavedReadsConvertFillMissingAlphaAndKeepOutsideBytes)

@@ -82,6 +82,36 @@ TEST_F(Dropper, TheSampleAveragesTheSquareAboutThePoint)
     }
     EXPECT_FALSE(tool.Sample(view(), {64, 0}, 3).has_value()) << "outside the image";
     EXPECT_FALSE(tool.Sample(view(), {-1, 0}, 3).has_value()) << "outside the image";
+    // The same through the other kinds of source.
+    DataPyramid pyramidSource(plane);
+    const std::vector<PixelPlane> list{plane};
+    const std::vector<PixelPlane> none;
+    tool.SetSource(&pyramidSource);
+    ASSERT_TRUE(tool.Sample(view(), {10, 10}, 4).has_value());
+    EXPECT_NEAR(tool.Sample(view(), {10, 10}, 4)->components[0], 4 * 10.5 / 255, 1e-5);
+    tool.SetSource(&list);
+    ASSERT_TRUE(tool.Sample(view(), {10, 10}, 4).has_value());
+    EXPECT_NEAR(tool.Sample(view(), {10, 10}, 4)->components[1], 4 * 10.5 / 255, 1e-5);
+    tool.SetSource(&none);
+    EXPECT_TRUE(tool.HasSource());
+    EXPECT_FALSE(tool.Sample(view(), {10, 10}, 4).has_value()) << "an empty list has no pixels";
+}
+
+TEST_F(Dropper, ALevelSourceReadsTheSquareScaledToItsLevel)
+{
+    // 256 × 256, red counting columns: level 1 holds the mean of each 2 × 2.
+    view()->Disconnect(pyramid.get());
+    pyramid = pyramidOf(0x1c, {256, 256}, [](int x, int y) {
+        return std::vector<std::uint8_t>{std::uint8_t(x), std::uint8_t(y), 0};
+    });
+    view()->Connect(pyramid.get());
+    ASSERT_GE(pyramid->levels.size(), 2u);
+    tool.SetSource(&pyramid->levels[1]);
+    // 4 at (100, 100): {99, 99, 103, 103}, on level 1 {49, 49, 52, 52}, whose pixels cover 98 .. 103.
+    const auto c = tool.Sample(view(), {100, 100}, 4);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_NEAR(c->components[0] * 255, 100.5, 1.0);
+    EXPECT_NEAR(c->components[1] * 255, 100.5, 1.0);
 }
 
 TEST_F(Dropper, TransparentSpotsGiveNoColour)

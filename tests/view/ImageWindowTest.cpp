@@ -10,6 +10,7 @@
 #include "gui/StyleFactory.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -103,11 +104,13 @@ TEST_F(Window, DraggingAScrollBarMovesTheViewAndSettlesAfterRelease)
 TEST_F(Window, TheSettleTimerReportsOnlyRealChanges)
 {
     ImageWindow& w = openWindow(400, 300, {1000, 800});
+    EXPECT_DOUBLE_EQ(layout().ZoomBox()->value(), 100) << "the box starts at the view's scale 1";
     QSignalSpy settled(&w, &ImageWindow::DefferedUpdate);
     w.SetImageZoom(0.5);
     EXPECT_EQ(w.DeferredInterval(), 30);
     settle();
     EXPECT_EQ(settled.count(), 1);
+    EXPECT_DOUBLE_EQ(layout().ZoomBox()->value(), 50);
     EXPECT_EQ(w.DeferredInterval(), -1);
     w.ScheduleDefferedUpdate(true);
     EXPECT_EQ(w.DeferredInterval(), 100);
@@ -243,6 +246,32 @@ QColor patternAt(int x, int y)
     return QColor(x % 256, y % 256, (x / 256 + 3 * (y / 256)) % 256);
 }
 
+// The image point each viewport shows at the centre of the total split area, in the master image's
+// coordinates: in split-line mode both halves show one continuous image, so the two agree.
+DPoint centreSeenBy(ImageWindow& w, int index)
+{
+    FastViewport* v = w.GetViewport(index);
+    const DRect r = w.GetMultiViewport()->GetViewportRect(index);
+    const DPoint q = v->ViewportToImage(DPoint{(r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2});
+    const Qorva::ISize a0 = w.GetViewport(0)->GetImageSize(), a = v->GetImageSize();
+    return {q.x * a0.width / a.width, q.y * a0.height / a.height};
+}
+
+// Both halves of a split-line view show the shared pivot at the centre of the total area, up to
+// half a pixel of each view's own rounding.
+void expectHalvesLineUp(ImageWindow& w)
+{
+    const DPoint shared = w.GetImagePivot();
+    const double pixel = 1.0 / w.GetViewport(0)->GetZoom();
+    const DPoint seen[2] = {centreSeenBy(w, 0), centreSeenBy(w, 1)};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(seen[i].x, shared.x, pixel / 2) << "viewport " << i;
+        EXPECT_NEAR(seen[i].y, shared.y, pixel / 2) << "viewport " << i;
+    }
+    EXPECT_NEAR(seen[0].x, seen[1].x, pixel);
+    EXPECT_NEAR(seen[0].y, seen[1].y, pixel);
+}
+
 // Every sampled pixel of each shown viewport shows the image point its mapping gives (above the
 // bottom band where side-by-side views draw their captions).
 void expectPixelsFollowTheMapping(ImageWindow& w, const char* what)
@@ -307,6 +336,8 @@ TEST_F(Window, PixelsFollowTheMappingAtEveryZoomAndSplitMode)
             w.SetSplitSwapped(swapped);
             layout().Relayout();
             expectPixelsFollowTheMapping(w, swapped ? "split, swapped" : "split");
+            if (mode == 2)
+                expectHalvesLineUp(w);
         }
         QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR));
         w.grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/image-window-mode%1.png").arg(mode));
@@ -316,17 +347,6 @@ TEST_F(Window, PixelsFollowTheMappingAtEveryZoomAndSplitMode)
 } // namespace
 
 namespace {
-
-// The image point each viewport shows at the centre of the total split area, in the master image's
-// coordinates: in split-line mode both halves show one continuous image, so the two agree.
-DPoint centreSeenBy(ImageWindow& w, int index)
-{
-    FastViewport* v = w.GetViewport(index);
-    const DRect r = w.GetMultiViewport()->GetViewportRect(index);
-    const DPoint q = v->ViewportToImage(DPoint{(r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2});
-    const Qorva::ISize a0 = w.GetViewport(0)->GetImageSize(), a = v->GetImageSize();
-    return {q.x * a0.width / a.width, q.y * a0.height / a.height};
-}
 
 TEST_F(Window, SplitLineHalvesLineUpWhenEnteredFromTheTabs)
 {
@@ -360,16 +380,7 @@ TEST_F(Window, SplitLineHalvesLineUpWhenEnteredFromTheTabs)
         w.SetImagePivot(DPoint{230, 170});
         w.SetSplitMode(2, 0);
         layout().Relayout();
-        // Each view's offset is a whole number of its own pixels: half a pixel of rounding per view.
-        const DPoint shared = w.GetImagePivot();
-        const double pixel = 1.0 / w.GetViewport(0)->GetZoom();
-        const DPoint seen[2] = {centreSeenBy(w, 0), centreSeenBy(w, 1)};
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_NEAR(seen[i].x, shared.x, pixel / 2) << "viewport " << i;
-            EXPECT_NEAR(seen[i].y, shared.y, pixel / 2) << "viewport " << i;
-        }
-        EXPECT_NEAR(seen[0].x, seen[1].x, pixel);
-        EXPECT_NEAR(seen[0].y, seen[1].y, pixel);
+        expectHalvesLineUp(w);
         window.reset();
         pyramids.clear();
     }
@@ -396,6 +407,11 @@ TEST_F(Window, TheBackgroundFollowsTheStyle)
         w.GetGPUWidget()->RenderGPU();
         const QImage frame = w.GetGPUWidget()->Context()->device->BackBuffer().copy();
         EXPECT_EQ(frame.pixelColor(3, 3), k.background);
+        if (k.style) {
+            w.SetSplitMode(1, 0);
+            QDir().mkpath(QStringLiteral(QORVA_TEST_OUTPUT_DIR));
+            w.grab().save(QStringLiteral(QORVA_TEST_OUTPUT_DIR "/image-window-tabs-%1.png").arg(k.style));
+        }
         window.reset();
         pyramids.clear();
     }

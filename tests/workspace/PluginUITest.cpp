@@ -8,6 +8,8 @@
 
 #include "app/EvalProgressBar.h"
 #include "gui/QorvaParam.h"
+#include "gui/RollupBar.h"
+#include "view/Navigator.h"
 
 #include "storage/core/ElementTraits.h"
 #include "storage/image/PixelFormat.h"
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
+#include <QSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -66,7 +69,12 @@ struct FakeFiles : FileServices
     bool canRead(const QString& path) const override { return path.endsWith(QLatin1String(".png")); }
     QString lastLoadedPath() const override { return opened; }
     QString lastError() const override { return QStringLiteral("Permission denied"); }
-    QStringList askOpenFiles(QWidget*, const QString&) override { return {}; }
+    QStringList askOpenFiles(QWidget*, const QString&) override
+    {
+        ++dialogs;
+        return {};
+    }
+    int dialogs = 0;
     std::shared_ptr<SaveJob> askSave(QWidget*, const QString&, const PixelPlane&, const MetaDataPtr&) override
     {
         return std::make_shared<FakeJob>();
@@ -127,7 +135,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        WindowTest::closeWindow(window);
         setFileServices(nullptr);
     }
 
@@ -343,6 +351,73 @@ TEST_F(Window, SettingsRowsKeepTheirHeight)
     EXPECT_EQ(rows, 9);
 }
 
+// A double click into the empty view or navigator shows the open dialog; with a photo it does not.
+TEST_F(Window, DoubleClickIntoAnEmptyViewOpens)
+{
+    WindowTest::doubleClick(window->mainView->GetGPUWidget());
+    EXPECT_EQ(files.dialogs, 1);
+    WindowTest::doubleClick(window->mainNavigator);
+    EXPECT_EQ(files.dialogs, 2);
+    open(QStringLiteral("noisy.png"));
+    WindowTest::doubleClick(window->mainView->GetGPUWidget());
+    EXPECT_EQ(files.dialogs, 2);
+}
+
+// What the window takes from its settings at a start.
+TEST_F(Window, StartSettings)
+{
+    struct Case
+    {
+        bool lockPanel, expanded;
+        bool wantExpanded, wantRollable;
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, false, true, false, "a locked top bar starts rolled out and stays so"},
+        {false, false, false, true, "an unlocked one starts as it was left"},
+        {false, true, true, true, "rolled out and unlocked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WindowTest::closeWindow(window);
+        QSettings settings;
+        settings.setValue(QStringLiteral("Topbar/LockPanel"), c.lockPanel);
+        settings.setValue(QStringLiteral("Topbar/isExpanded"), c.expanded);
+        window = std::make_unique<PluginUI>();
+        EXPECT_EQ(window->size(), QSize(750, 600)) << "no geometry kept: the form's size";
+        EXPECT_EQ(window->topRollup->isExpanded(), c.wantExpanded);
+        EXPECT_EQ(window->topRollup->isRollable(), c.wantRollable);
+    }
+    WindowTest::closeWindow(window);
+    QSettings().remove(QStringLiteral("Topbar"));
+    window = std::make_unique<PluginUI>();
+}
+
+// An opened image starts at 100% unless "InitZoom" is false and the image is larger than the view.
+TEST_F(Window, InitialZoom)
+{
+    struct Case
+    {
+        bool initZoom;
+        QSize image;
+        bool fitted;
+    };
+    const Case cases[] = {{true, {200, 150}, false}, {true, {3000, 2000}, false}, {false, {200, 150}, false},
+                          {false, {3000, 2000}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "InitZoom " << c.initZoom << ", " << c.image.width() << " wide");
+        QSettings().setValue(QStringLiteral("InitZoom"), c.initZoom);
+        files.size = c.image;
+        window->resultSaved = true;
+        open(QStringLiteral("zoom.png"));
+        if (c.fitted)
+            EXPECT_LT(window->mainView->GetZoom(), 1.0);
+        else
+            EXPECT_DOUBLE_EQ(window->mainView->GetZoom(), 1.0);
+    }
+    QSettings().remove(QStringLiteral("InitZoom"));
+}
+
 TEST_F(Window, TitleNamesTheImage)
 {
     EXPECT_FALSE(window->windowTitle().contains(QStringLiteral(" - ")));
@@ -443,6 +518,29 @@ TEST_F(Window, RunShowsTheResultInTheAfterTabWithItsProgressBar)
     EXPECT_GT(compareShown(*window, 0, window->engine.source(), {0, 0, 1200, 800}, 11).differ, after.same / 2);
 }
 
+// After a Run, moving a slider drops the result and previews the change in the box of the before
+// tab; it starts no full run.
+TEST_F(Window, ASliderMovedAfterARunPreviewsInTheBox)
+{
+    open(QStringLiteral("noisy.png"));
+    settlePreview(*window);
+    window->runFilter();
+    ASSERT_TRUE(window->resultReady);
+    ASSERT_EQ(window->mainView->GetSplitTabbedIndex(), 0);
+    QSignalSpy runs(window->calcThread, &QThread::started);
+    QSignalSpy previews(window->previewThread, &QThread::started);
+    QorvaParam* slider = window->denoisePanel->form().LmNoiseLabel;
+    slider->spinBox()->setValue(slider->value() + 10); // typed, as a user does
+    emit slider->spinBox()->editingFinished();
+    settlePreview(*window);
+    EXPECT_EQ(runs.count(), 0);
+    EXPECT_FALSE(window->resultReady);
+    EXPECT_EQ(window->mainView->GetSplitTabbedIndex(), 1) << "the before tab, where the box is";
+    EXPECT_EQ(window->currentTool(), PluginUI::PreviewTool);
+    EXPECT_EQ(previews.count(), 1);
+    EXPECT_EQ(window->previewThread->doneOptions.denoise.LumNoise, slider->value());
+}
+
 TEST_F(Window, TheAfterTabRunsOnlyWithoutAResult)
 {
     for (const bool withResult : {false, true}) {
@@ -538,10 +636,10 @@ TEST_F(Window, KeysWorkAnywhereInTheWindow)
     }
     // A double click on the hand fits the image; on the zoom tool it shows 100%.
     window->mainView->SetImageZoom(2.0, true);
-    QTest::mouseDClick(window->btnHandTool, Qt::LeftButton);
+    WindowTest::doubleClick(window->btnHandTool);
     QCoreApplication::processEvents();
     EXPECT_LT(window->mainView->GetZoom(), 1.0);
-    QTest::mouseDClick(window->btnZoomTool, Qt::LeftButton);
+    WindowTest::doubleClick(window->btnZoomTool);
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(window->mainView->GetZoom(), 1.0);
 }

@@ -11,6 +11,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QSettings>
+
+#include <memory>
 
 #include <cmath>
 #include <cstdlib>
@@ -77,6 +81,26 @@ inline void settlePreview(PluginUI& w)
         w.previewThread->wait();
         QCoreApplication::processEvents();
     }
+}
+
+// A double click as the widget receives it, without the press and release that would leave the
+// test's mouse button held for later tests.
+inline void doubleClick(QWidget* w)
+{
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// Closes the window so that the next one starts as at a first start: the window keeps its split
+// mode and its geometry for the next start.
+inline void closeWindow(std::unique_ptr<PluginUI>& w)
+{
+    if (w) {
+        w->resultSaved = true;
+        w->mainView->SetSplitMode(1, 0);
+    }
+    w.reset();
+    QSettings().remove(QStringLiteral("geometry"));
 }
 
 } // namespace WindowTest

@@ -7,6 +7,7 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/tiff/TiffJpegCodec.h"
 #include "formats/tiff/TiffJpegCodec_p.h"
+#include "storage/core/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,13 @@ TEST(TiffJpeg, ColourKernelMatchesTheScalarLoop)
         Detail::yccToRgb8(y.data(), cb.data(), cr.data(), n, centre, scalar.data());
         Detail::yccToRgb8_sse2(y.data(), cb.data(), cr.data(), n, centre, sse.data());
         EXPECT_EQ(sse, scalar) << centre;
+        if (Qorva::DataStorage::cpuFeatures().avx) {
+            std::vector<quint8> avx(size_t(3 * n) + 1, 0xEE);
+            Detail::yccToRgb8_avx(y.data(), cb.data(), cr.data(), n, centre, avx.data());
+            EXPECT_EQ(avx.back(), 0xEE) << "nothing past the last pixel";
+            avx.pop_back();
+            EXPECT_EQ(avx, scalar) << centre;
+        }
     }
 }
 
@@ -493,5 +501,10 @@ TEST(TiffJpeg, TransformKernelMatchesTheScalarLoop)
         Detail::inverseDct8x8(f, rowsUsed, tt, t[0].data(), scalar);
         Detail::inverseDct8x8_sse2(f, rowsUsed, tt, t[0].data(), sse);
         EXPECT_EQ(0, std::memcmp(scalar, sse, sizeof scalar)) << trial;
+        if (Qorva::DataStorage::cpuFeatures().avx) {
+            float avx[64];
+            Detail::inverseDct8x8_avx(f, rowsUsed, tt, t[0].data(), avx);
+            EXPECT_EQ(0, std::memcmp(scalar, avx, sizeof scalar)) << trial;
+        }
     }
 }
