@@ -691,3 +691,31 @@ TEST(RawFormat, RegistryOpensACameraFileByItsExtension)
     EXPECT_EQ(plane.pixelType(), ElementU16);
     EXPECT_TRUE(meta->GetSection("/TMP/FILTER_Raw"));
 }
+
+TEST(RawFormat, LimitsRefuseALargeRawAreaBeforeItIsUnpacked)
+{
+    // A 1200 x 800 mosaic: 1.8 MB of raw values, 960,000 pixels.
+    const QByteArray file = DngTest::writeDng(greyDng(1200, 800));
+    struct Case {
+        const char* what;
+        qint64 maxPixels;
+        unsigned maxRawMemoryMb;
+        const char* line;
+    };
+    const Case cases[] = {
+        { "pixel limit", 500000, 2048, "LoadPlane: raw size 1200 x 800 is above the pixel limit" },
+        { "LibRaw's memory limit", qint64(1) << 30, 1, "LoadPlane: rawProcessor->unpack: " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RawLimits saved = rawLimits();
+        rawLimits().maxPixels = c.maxPixels;
+        rawLimits().maxRawMemoryMb = c.maxRawMemoryMb;
+        const LogLines log;
+        const Loaded l = load(file);
+        rawLimits() = saved;
+        EXPECT_FALSE(l.ok);
+        EXPECT_TRUE(log.contains(QLatin1String(c.line))) << log.all();
+    }
+    EXPECT_TRUE(load(file).ok) << "within the usual limits";
+}
