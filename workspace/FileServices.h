@@ -6,8 +6,12 @@
 #include "storage/image/PixelPlane.h"
 #include "storage/core/ProgressData.h"
 
-#include <QString>
+#include "filter/FltOption.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -22,6 +26,19 @@ class SaveJob
 public:
     virtual ~SaveJob() = default;
     virtual QString targetPath() const = 0;
+};
+
+// A folder batch as the window sets it up for the program's batch dialogs.
+struct BatchSetup
+{
+    // The presets offered, in the window's order; an empty name stands for a separator.
+    QStringList presetNames;
+    // The preset chosen when the dialog opens.
+    int presetIndex = 0;
+    // The filter parameters of the preset at an index of presetNames.
+    std::function<FltOption(int)> optionsOf;
+    // The progress window's title for the preset at an index.
+    std::function<QString(int)> progressTitle;
 };
 
 class FileServices
@@ -46,6 +63,10 @@ public:
                                              const DataStorage::PixelPlane& image, const MetaDataPtr& metadata) = 0;
     // Writes the job (to a temporary file first, then over the target).
     virtual bool save(SaveJob& job, DataStorage::ProgressData* progress) = 0;
+
+    // The batch dialog and, when it is accepted, the batch run in its modal progress window.
+    // Returns the error text the run collected (empty when there was none or nothing ran).
+    virtual QString runBatch(QWidget* parent, const BatchSetup& setup) = 0;
 };
 
 // The program's services, or null (no file formats: open and save stay disabled).

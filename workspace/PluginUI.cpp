@@ -394,13 +394,14 @@ PluginUI::PluginUI(QWidget* parent)
     connect(actions->save(), &QAction::triggered, this, &PluginUI::my_btnFileSave_clicked);
     connect(actions->run(), &QAction::triggered, this, qOverload<>(&PluginUI::runFilter));
     connect(actions->print(), &QAction::triggered, this, &PluginUI::my_btnPrint_clicked);
+    connect(actions->batch(), &QAction::triggered, this, &PluginUI::showBatch);
     actions->run()->setCheckable(true);
     actions->open()->setEnabled(fileServices() != nullptr);
     actions->save()->setEnabled(false);
     // Printing comes with the program's print panel; without one it stays off.
     actions->print()->setEnabled(false);
     actions->run()->setEnabled(false);
-    actions->batch()->setEnabled(false);
+    actions->batch()->setEnabled(fileServices() != nullptr);
 
     calcThread = new CalcThread(&engine, this);
     evalProgressBar = new Document::EvalProgressBar(nullptr, mainView);
@@ -1339,6 +1340,38 @@ void PluginUI::my_btnPrint_clicked()
     if (!resultReady)
         return;
     QTimer::singleShot(0, this, &PluginUI::my_PrintDlg_called);
+}
+
+void PluginUI::showBatch()
+{
+    FileServices* files = fileServices();
+    if (!files)
+        return;
+    BatchSetup setup;
+    for (int i = 0; i < presets.size(); ++i)
+        setup.presetNames.append(presets.at(i).displayName("CTX:PresetsHushwright"));
+    setup.presetIndex = currentPresetIndex >= 0 && currentPresetIndex < presets.size() ? currentPresetIndex : 0;
+    // An index the dialog leaves invalid (nothing chosen, the separator) stands for the first preset.
+    const OptionSetList offered = presets;
+    const QStringList names = setup.presetNames;
+    const auto valid = [names](int index) {
+        return index >= 0 && index < names.size() && !names.at(index).isEmpty() ? index : 0;
+    };
+    setup.optionsOf = [this, offered, valid](int index) {
+        FltOption options;
+        if (!offered.isEmpty())
+            denoisePanel->readOptionSet(offered.at(valid(index)), options);
+        return options;
+    };
+    setup.progressTitle = [names, valid](int index) {
+        return QStringLiteral("%1 %2 v.%3 - [%4]")
+            .arg(organizationName(), productDisplayName(), productVersion().section(QLatin1Char('.'), 0, 1),
+                 names.value(valid(index)));
+    };
+    const QString error = files->runBatch(this, setup);
+    if (!error.isEmpty())
+        QorvaMessageBox::information(this, QCoreApplication::translate("PluginUIClass", "Warning"), error,
+                                     QDialogButtonBox::Ok);
 }
 
 void PluginUI::my_PrintDlg_called()

@@ -261,6 +261,8 @@ public slots:
     void showOption();
     void OnStopActionTriggered(bool);
     void my_btnPrint_clicked();
+    // Batch processing: the program's batch dialog over the window's presets.
+    void showBatch();
     void my_PrintDlg_called();
     void my_PrintDlg_closed();
     void downCropTool(bool ok);

@@ -80,6 +80,7 @@ struct PlaneFiles : FileServices
         return {};
     }
     bool save(SaveJob&, DataStorage::ProgressData*) override { return false; }
+    QString runBatch(QWidget*, const BatchSetup&) override { return {}; }
 };
 
 // Draws the view once, as the screen gets it.

@@ -1,6 +1,9 @@
 #include "ProgramFiles.h"
+#include "DenoiseBatchThread.h"
 
 #include "formats/FileSaveOptions.h"
+#include "formats/batch/BatchProgressUI.h"
+#include "formats/batch/BatchUI.h"
 
 using namespace Qorva;
 using Qorva::Document::FileFormat::SaveOptionsPtr;
@@ -64,4 +67,32 @@ std::shared_ptr<SaveJob> ProgramFiles::prepare(const QString& target, const Data
 bool ProgramFiles::save(SaveJob& job, DataStorage::ProgressData* progress)
 {
     return manager.Save(static_cast<RegistryJob&>(job).options, progress);
+}
+
+QString ProgramFiles::runBatch(QWidget* parent, const BatchSetup& setup)
+{
+    BatchUI dialog(parent);
+    dialog.presetNames = setup.presetNames;
+    dialog.presetIndex = setup.presetIndex;
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+
+    DenoiseBatchThread thread;
+    thread.params = dialog.params;
+    thread.options = setup.optionsOf(dialog.presetIndex);
+
+    BatchProgressUI progress(parent);
+    progress.setWindowTitle(setup.progressTitle(dialog.presetIndex));
+    progress.setProgressData(&thread.progress);
+    const QMetaObject::Connection links[] = {
+        QObject::connect(&progress, &BatchProgressUI::processStarted, &thread, [&thread] { thread.start(); }),
+        QObject::connect(&thread, &QThread::finished, &progress, &BatchProgressUI::processFinished),
+        QObject::connect(&thread, &BatchThread::setLabelText, &progress, &BatchProgressUI::setLabelText),
+    };
+    progress.exec();
+    for (const QMetaObject::Connection& link : links)
+        QObject::disconnect(link);
+    // The window closes only after the thread's finished(); the thread's destructor waits anyway.
+    thread.wait();
+    return thread.errorText;
 }

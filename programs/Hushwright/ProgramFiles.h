@@ -17,6 +17,7 @@ public:
                                             const Qorva::DataStorage::PixelPlane& image,
                                             const Qorva::MetaDataPtr& metadata) override;
     bool save(Qorva::SaveJob& job, Qorva::DataStorage::ProgressData* progress) override;
+    QString runBatch(QWidget* parent, const Qorva::BatchSetup& setup) override;
 
     // The save job for a chosen target: the format its extension names, with that format's options.
     std::shared_ptr<Qorva::SaveJob> prepare(const QString& target, const Qorva::DataStorage::PixelPlane& image,

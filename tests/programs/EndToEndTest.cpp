@@ -7,6 +7,11 @@
 #include "DenoiseBatchThread.h"
 #include "ProgramFiles.h"
 
+#include "formats/batch/BatchProgressUI.h"
+#include "formats/batch/BatchUI.h"
+#include "gui/QorvaMessageBox.h"
+
+#include "workspace/HushwrightActionSet.h"
 #include "workspace/HushwrightUI.h"
 #include "workspace/PluginUI.h"
 #include "workspace/ProgramStart.h"
@@ -15,6 +20,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -401,6 +409,61 @@ TEST_F(Batch, DenoisesAFolder)
         ASSERT_EQ(out.size(), clean.size()) << c.mode;
         EXPECT_GT(psnr(out, clean), psnr(noisy, clean) + 1.0) << c.mode;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Batch processing from the window: the batch dialog, answered as a user does, runs the window's
+// preset over a folder of two small photographs in its progress window.
+TEST_F(Batch, FromTheWindowThroughItsDialogs)
+{
+    QTemporaryDir source, target;
+    const QRect parts[] = {{0, 0, 128, 96}, {64, 32, 128, 96}};
+    const char* names[] = {"left", "right"};
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(noisy.copy(parts[i]).save(source.filePath(QLatin1String(names[i]) + QStringLiteral(".png"))));
+    ASSERT_TRUE(window->actions->batch()->isEnabled());
+
+    int dialogs = 0, progressWindows = 0;
+    QString warning;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<BatchUI*>(modal); dialog && dialog->isVisible() && dialogs == 0) {
+            ++dialogs;
+            dialog->editSource->setText(source.path());
+            dialog->editTarget->setText(target.path());
+            for (int i = 0; i < dialog->comboSaveAs->count(); ++i)
+                if (dialog->comboSaveAs->itemData(i).toInt() == 4) // png
+                    dialog->comboSaveAs->setCurrentIndex(i);
+            dialog->btnOk->click();
+        } else if (auto* progress = qobject_cast<BatchProgressUI*>(modal); progress && progressWindows == 0) {
+            ++progressWindows;
+            EXPECT_TRUE(progress->windowTitle().endsWith(
+                QStringLiteral(" - [%1]").arg(window->comboPresets->itemText(window->currentPresetIndex))))
+                << progress->windowTitle().toStdString();
+        } else if (auto* box = qobject_cast<QorvaMessageBox*>(modal)) {
+            warning = box->textLabel->text();
+            box->close();
+        }
+    });
+    answer.start(5);
+    window->actions->batch()->trigger();
+    answer.stop();
+
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(progressWindows, 1);
+    EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        const QImage out = QImage(target.filePath(QLatin1String(names[i]) + QStringLiteral(".png")))
+                               .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(out.size(), parts[i].size());
+        EXPECT_GT(psnr(out, clean.copy(parts[i])), psnr(noisy.copy(parts[i]), clean.copy(parts[i])));
+    }
+    EXPECT_FALSE(window->hasImage()) << "the batch leaves the window as it was";
 }
 
 } // namespace

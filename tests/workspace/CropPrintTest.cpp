@@ -152,6 +152,7 @@ struct NoiseFiles : FileServices
         return {};
     }
     bool save(SaveJob&, DataStorage::ProgressData*) override { return false; }
+    QString runBatch(QWidget*, const BatchSetup&) override { return {}; }
 };
 
 class CropPrint : public ::testing::Test

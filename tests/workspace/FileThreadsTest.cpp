@@ -68,6 +68,7 @@ struct FakeFiles : FileServices
             progress->cancel();
         return saveSucceeds;
     }
+    QString runBatch(QWidget*, const BatchSetup&) override { return {}; }
 
     QString opened;
 };

@@ -7,6 +7,8 @@
 #include "WindowTestSupport.h"
 
 #include "app/EvalProgressBar.h"
+#include "app/ISettings.h"
+#include "app/Product.h"
 #include "gui/QorvaParam.h"
 #include "gui/RollupBar.h"
 #include "view/Navigator.h"
@@ -15,6 +17,8 @@
 #include "storage/image/PixelFormat.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QStackedWidget>
 #include <QApplication>
 #include <QDir>
 #include <QDragMoveEvent>
@@ -80,6 +84,16 @@ struct FakeFiles : FileServices
         return std::make_shared<FakeJob>();
     }
     bool save(SaveJob&, DataStorage::ProgressData*) override { return saveSucceeds; }
+    // The batch dialogs: keeps what the window set up and answers with batchError.
+    QString runBatch(QWidget*, const BatchSetup& setup) override
+    {
+        ++batches;
+        batch = setup;
+        return batchError;
+    }
+    int batches = 0;
+    BatchSetup batch;
+    QString batchError;
 
     QString opened;
 };
@@ -278,6 +292,78 @@ TEST_F(Window, FailedSaveIsNoSuccess)
     files.saveSucceeds = true;
     EXPECT_TRUE(window->saveImageAndWait());
     EXPECT_TRUE(window->resultSaved);
+}
+
+bool sameOptions(const FltOption& a, const FltOption& b)
+{
+    return a.currMode == b.currMode && a.curAImode == b.curAImode && a.usePost == b.usePost && a.blend == b.blend
+        && a.autoMode == b.autoMode && a.fade == b.fade && a.denoise.LumNoise == b.denoise.LumNoise
+        && a.denoise.ColorNoise == b.denoise.ColorNoise && a.denoise.Quality == b.denoise.Quality
+        && a.sharp.Sharpness == b.sharp.Sharpness;
+}
+
+// Batch processing hands the window's presets to the program's batch dialogs.
+TEST_F(Window, BatchHandsThePresetsToTheProgram)
+{
+    ASSERT_GE(window->presets.size(), 3);
+    EXPECT_TRUE(window->actions->batch()->isEnabled());
+    EXPECT_TRUE(window->btnBatch->isEnabled());
+    // A built-in preset other than the first, chosen as a user does.
+    const int chosen = 1;
+    ASSERT_FALSE(window->presets.at(chosen).name.isEmpty());
+    window->comboPresets->setCurrentIndex(chosen);
+    window->my_comboPresets_changed(chosen);
+    FltOption panel;
+    window->denoisePanel->getParams(panel);
+
+    window->actions->batch()->trigger();
+    ASSERT_EQ(files.batches, 1);
+    const BatchSetup& setup = files.batch;
+    ASSERT_EQ(setup.presetNames.size(), window->presets.size());
+    for (int i = 0; i < setup.presetNames.size(); ++i)
+        EXPECT_EQ(setup.presetNames.at(i), window->comboPresets->itemText(i)) << "entry " << i;
+    EXPECT_TRUE(setup.presetNames.at(PluginUI::builtinPresetCount - 1).isEmpty()) << "the separator";
+    EXPECT_EQ(setup.presetIndex, chosen);
+    EXPECT_TRUE(sameOptions(setup.optionsOf(chosen), panel)) << "the preset's parameters, as the panel reads them";
+    const FltOption first = setup.optionsOf(0);
+    ASSERT_FALSE(sameOptions(first, panel)) << "the chosen preset differs from the first";
+    for (int invalid : {-1, PluginUI::builtinPresetCount - 1, int(window->presets.size())})
+        EXPECT_TRUE(sameOptions(setup.optionsOf(invalid), first)) << "index " << invalid << " means the first";
+    const QString title = setup.progressTitle(chosen);
+    EXPECT_TRUE(title.startsWith(organizationName() + QLatin1Char(' ') + productDisplayName() + QStringLiteral(" v.")))
+        << title.toStdString();
+    EXPECT_TRUE(title.endsWith(QStringLiteral(" - [%1]").arg(setup.presetNames.at(chosen)))) << title.toStdString();
+
+    // The errors the run collected, once, in a box.
+    struct Case
+    {
+        const char* error;
+        int boxes;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"Cannot create folder '/nowhere'", 1}}) {
+        SCOPED_TRACE(c.error);
+        files.batchError = QString::fromUtf8(c.error);
+        Answerer ok(QStringLiteral("OK"));
+        window->actions->batch()->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ok.answered, c.boxes);
+        if (c.boxes) {
+            EXPECT_TRUE(ok.asked.startsWith(QStringLiteral("Warning|"))) << ok.asked.toStdString();
+            EXPECT_TRUE(ok.asked.contains(files.batchError)) << ok.asked.toStdString();
+        }
+    }
+}
+
+// Without the program's file services there is nothing to open or batch.
+TEST_F(Window, NoFileServicesNoOpenNorBatch)
+{
+    WindowTest::closeWindow(window);
+    setFileServices(nullptr);
+    window = std::make_unique<PluginUI>();
+    EXPECT_FALSE(window->actions->open()->isEnabled());
+    EXPECT_FALSE(window->actions->batch()->isEnabled());
+    window->showBatch();
+    EXPECT_EQ(files.batches, 0);
 }
 
 TEST_F(Window, DropsOfOneReadableLocalFileOnly)
