@@ -294,6 +294,67 @@ TEST_F(Window, FailedSaveIsNoSuccess)
     EXPECT_TRUE(window->resultSaved);
 }
 
+// Warnings of the window's log while a scope lasts.
+class LogCapture
+{
+public:
+    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    static inline QStringList warnings;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            warnings.append(text);
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+TEST_F(Window, FailedRunKeepsThePreviousResultAndSaysSo)
+{
+    files.size = {256, 256};
+    open(QStringLiteral("noisy.png"));
+    window->runFilter();
+    ASSERT_TRUE(window->resultReady);
+    const PixelPlane shown = window->engine.workingResult;
+
+    // The model caches stop computing tiles, as when they go during a run: the run fails without
+    // anyone cancelling it.
+    window->denoisePanel->setAIMode(true);
+    for (DataUtils::sCache& cache : window->engine.aiCaches)
+        cache.active = false;
+    // A saved result: the failed run must not mark it unsaved.
+    window->resultSaved = true;
+    QSignalSpy started(window->calcThread, &QThread::started);
+    {
+        LogCapture log;
+        LogCapture::warnings.clear();
+        window->runFilter();
+        EXPECT_TRUE(LogCapture::warnings.contains(QStringLiteral("PUI.R: the run failed")))
+            << LogCapture::warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_FALSE(window->calcThread->ok);
+    EXPECT_FALSE(window->calcThread->progress.isCancelled()) << "a failure, not a cancellation";
+    EXPECT_TRUE(window->resultReady);
+    EXPECT_EQ(window->engine.workingResult.channel(DataStorage::ChannelRed), shown.channel(DataStorage::ChannelRed))
+        << "the previous result stays on screen";
+    EXPECT_TRUE(window->resultSaved);
+    EXPECT_FALSE(window->actions->run()->isChecked());
+    EXPECT_TRUE(window->stackedParams->isEnabled()) << "the panels are usable again";
+
+    for (DataUtils::sCache& cache : window->engine.aiCaches)
+        cache.active = true;
+    window->runFilter();
+    EXPECT_EQ(started.count(), 2);
+    EXPECT_TRUE(window->calcThread->ok) << "the next run filters";
+    EXPECT_NE(window->engine.workingResult.channel(DataStorage::ChannelRed), shown.channel(DataStorage::ChannelRed));
+}
+
 bool sameOptions(const FltOption& a, const FltOption& b)
 {
     return a.currMode == b.currMode && a.curAImode == b.curAImode && a.usePost == b.usePost && a.blend == b.blend
