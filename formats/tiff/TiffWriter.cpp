@@ -2,7 +2,6 @@
 // compression, then IFD1 with an RGB thumbnail. Directories are written with placeholder offsets
 // and byte counts, which are filled in by seeking back after the data.
 #include "formats/FileSaveOptions.h"
-#include "formats/RowBand.h"
 #include "formats/TagWriter.h"
 #include "formats/tiff/TiffCodec.h"
 #include "formats/tiff/TiffFileStruct.h"
@@ -17,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 namespace Qorva::Document::FileFormat {
 
@@ -169,10 +167,9 @@ void TiffFileStruct::writeBlocks(const ContainerPtr& directory, const PixelPlane
     const qint64 pixels = tiles ? qint64(blockW) * blockH : width;
     std::vector<quint8> in(size_t(pixels * spp * e));
     std::vector<quint8> out(in.size());
-    // Strips take their rows from bands of whole tile rows, fetched ahead while the codec works.
-    std::optional<RowBand> rowBand;
-    if (!tiles)
-        rowBand.emplace(const_cast<PixelPlane&>(plane), format, false); // reads only
+    constexpr int kBand = 64;
+    const qint64 rowBytes = width * spp * e;
+    std::vector<quint8> band(tiles ? 0 : size_t(rowBytes * kBand));
     const qint64 outCount = pixels * (planar == 2 ? 1 : spp);
     ProgressStage stage(progress, int(std::min<qint64>(tiles ? blocks : height * passes, 0x7FFFFFFF)));
     const auto write = [&](const quint8* data, qint64 count) {
@@ -226,9 +223,14 @@ void TiffFileStruct::writeBlocks(const ContainerPtr& directory, const PixelPlane
                     rowsPerStrip = rows;
                     if (codec)
                         codec->BeginStrip(rows);
-                    for (int y = y0; y < y0 + rows; ++y) {
-                        convertAndWrite(rowBand->row(y), width, only);
-                        stage.step();
+                    // The plane is read in bands of up to 64 rows, the codec fed row by row.
+                    for (int b = y0; b < y0 + rows; b += kBand) {
+                        const int bandRows = std::min(kBand, y0 + rows - b);
+                        plane.getData({0, b, int(width), b + bandRows}, band.data(), unsigned(rowBytes), format);
+                        for (int r = 0; r < bandRows; ++r) {
+                            convertAndWrite(band.data() + qint64(r) * rowBytes, width, only);
+                            stage.step();
+                        }
                     }
                 }
                 GetCodec()->Finish();
