@@ -11,8 +11,12 @@ namespace {
 class TiffWalk
 {
 public:
-    TiffWalk(const QByteArray& bytes, bool bigEndian) : m_data(reinterpret_cast<const uint8_t*>(bytes.constData())),
-        m_size(uint64_t(bytes.size())), m_big(bigEndian)
+    // A strict walk refuses every structural fault; a loose one (a byte-order mark with another
+    // magic number, which LibRaw still parses as TIFF, but which other camera layouts share) stops
+    // at the first fault of the structure and refuses only a pattern without its size.
+    TiffWalk(const QByteArray& bytes, bool bigEndian, bool strict) :
+        m_data(reinterpret_cast<const uint8_t*>(bytes.constData())), m_size(uint64_t(bytes.size())), m_big(bigEndian),
+        m_strict(strict)
     {
     }
 
@@ -28,16 +32,16 @@ public:
                 if (!m_seen.insert(offset).second)
                     break; // a directory already walked: a loop, not a fault
                 if (m_seen.size() > 256 || offset + 2 > m_size)
-                    return false;
+                    return !m_strict;
                 const uint64_t count = u16(offset);
                 if (count > 4096 || offset + 2 + count * 12 + 4 > m_size)
-                    return false;
+                    return !m_strict;
                 uint64_t patternCount = 0, patternCells = 0;
                 for (uint64_t i = 0; i < count; ++i) {
                     const uint64_t entry = offset + 2 + i * 12;
                     const uint16_t tag = u16(entry);
                     const uint64_t bytes = typeSize(u16(entry + 2)) * uint64_t(u32(entry + 4));
-                    if (bytes > m_size)
+                    if (bytes > m_size && m_strict)
                         return false;
                     // The colour-filter pattern and its repeat size (two shorts, in line).
                     if (tag == 33422)
@@ -84,6 +88,7 @@ private:
     const uint8_t* m_data;
     uint64_t m_size;
     bool m_big;
+    bool m_strict;
     std::set<uint64_t> m_seen;
 };
 
@@ -98,10 +103,9 @@ bool RawContainerSound(const QByteArray& bytes)
     if (!little && !big)
         return true;
     const unsigned magic = little ? unsigned(b(2) | b(3) << 8) : unsigned(b(2) << 8 | b(3));
-    // TIFF, and the Olympus and Panasonic variants of it.
-    if (magic != 42 && magic != 0x4F52 && magic != 0x5352 && magic != 0x55)
-        return true;
-    TiffWalk walk(bytes, big);
+    // TIFF, and the Olympus and Panasonic variants of it, are walked strictly.
+    const bool tiff = magic == 42 || magic == 0x4F52 || magic == 0x5352 || magic == 0x55;
+    TiffWalk walk(bytes, big, tiff);
     const uint64_t first = little ? uint64_t(b(4) | b(5) << 8 | b(6) << 16) | uint64_t(b(7)) << 24
                                   : uint64_t(b(4)) << 24 | uint64_t(b(5) << 16 | b(6) << 8 | b(7));
     return walk.walk(first);

@@ -583,9 +583,20 @@ void TiffJpegCodec::storeMcu()
                 const int cy = row / int(maxV);
                 const float* cbRow = planes[1] + cy * 8;
                 const float* crRow = planes[2] + cy * 8;
-                for (int x = 0; x < cols; ++x) {
-                    cbv[x] = cbRow[x >> shiftH];
-                    crv[x] = crRow[x >> shiftH];
+                if (shiftH == 1) {
+                    // Each chroma sample twice, four at a time.
+                    for (int x = 0; x < 8; x += 4) {
+                        const __m128 b = _mm_loadu_ps(cbRow + x), r = _mm_loadu_ps(crRow + x);
+                        _mm_storeu_ps(cbv + 2 * x, _mm_unpacklo_ps(b, b));
+                        _mm_storeu_ps(cbv + 2 * x + 4, _mm_unpackhi_ps(b, b));
+                        _mm_storeu_ps(crv + 2 * x, _mm_unpacklo_ps(r, r));
+                        _mm_storeu_ps(crv + 2 * x + 4, _mm_unpackhi_ps(r, r));
+                    }
+                } else {
+                    for (int x = 0; x < cols; ++x) {
+                        cbv[x] = cbRow[x >> shiftH];
+                        crv[x] = crRow[x >> shiftH];
+                    }
                 }
             } else {
                 for (int x = 0; x < cols; ++x, index += 3) {

@@ -158,6 +158,28 @@ void deinterleaveElements(unsigned char* const* planes, const unsigned char* src
     }
 }
 
+void interleaveElementsOfSize(int elementSize, unsigned char* dst, const unsigned char* const* planes, int channels,
+                              int count)
+{
+    switch (elementSize) {
+    case 1: interleaveElements<std::uint8_t>(dst, planes, channels, count); break;
+    case 2: interleaveElements<std::uint16_t>(dst, planes, channels, count); break;
+    case 4: interleaveElements<float>(dst, planes, channels, count); break;
+    default: interleaveElements<double>(dst, planes, channels, count); break;
+    }
+}
+
+void deinterleaveElementsOfSize(int elementSize, unsigned char* const* planes, const unsigned char* src, int channels,
+                                int count)
+{
+    switch (elementSize) {
+    case 1: deinterleaveElements<std::uint8_t>(planes, src, channels, count); break;
+    case 2: deinterleaveElements<std::uint16_t>(planes, src, channels, count); break;
+    case 4: deinterleaveElements<float>(planes, src, channels, count); break;
+    default: deinterleaveElements<double>(planes, src, channels, count); break;
+    }
+}
+
 template void interleaveElements<std::uint8_t>(unsigned char*, const unsigned char* const*, int, int);
 template void interleaveElements<std::uint16_t>(unsigned char*, const unsigned char* const*, int, int);
 template void interleaveElements<float>(unsigned char*, const unsigned char* const*, int, int);

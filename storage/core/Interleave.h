@@ -14,6 +14,12 @@ void interleaveElements(unsigned char* dst, const unsigned char* const* planes, 
 template <typename E>
 void deinterleaveElements(unsigned char* const* planes, const unsigned char* src, int channels, int count);
 
+// The same for elements of 1, 2, 4 or 8 bytes, whatever their type (elements are copied whole).
+void interleaveElementsOfSize(int elementSize, unsigned char* dst, const unsigned char* const* planes, int channels,
+                              int count);
+void deinterleaveElementsOfSize(int elementSize, unsigned char* const* planes, const unsigned char* src, int channels,
+                                int count);
+
 extern template void interleaveElements<std::uint8_t>(unsigned char*, const unsigned char* const*, int, int);
 extern template void interleaveElements<std::uint16_t>(unsigned char*, const unsigned char* const*, int, int);
 extern template void interleaveElements<float>(unsigned char*, const unsigned char* const*, int, int);

@@ -36,6 +36,21 @@ void forEachEntry(Accessor* accessors, const PixelFormat& format, Move move)
     }
 }
 
+// The tile elements from start on of a format whose entries (two to four, none a placeholder)
+// are packed in order, each with its tile: they move as one interleave. False for other formats.
+template <typename Accessor, typename Pointer>
+bool packedEntries(Accessor* accessors, const PixelFormat& format, int es, int start, Pointer* planes)
+{
+    if (format.count < 2 || format.count > 4 || format.bytesPerPixel != format.count * es)
+        return false;
+    for (int i = 0; i < format.count; ++i) {
+        if (format.entries[i].channelId == ChannelNone || format.offsets[i] != i * es || !accessors[i].data)
+            return false;
+        planes[i] = static_cast<Pointer>(accessors[i].data) + std::size_t(start) * std::size_t(es);
+    }
+    return true;
+}
+
 } // namespace
 
 void gatherPixels(void* pixels, const DataChannel::TileReadOnly* readers, const PixelFormat& format, int start, int n)
@@ -44,6 +59,10 @@ void gatherPixels(void* pixels, const DataChannel::TileReadOnly* readers, const 
     if (es == 0)
         return;
     auto* out = static_cast<unsigned char*>(pixels);
+    if (const unsigned char* planes[4]; packedEntries(readers, format, es, start, planes)) {
+        interleaveElementsOfSize(es, out, planes, format.count, n);
+        return;
+    }
     forEachEntry(readers, format, [&](const DataChannel::TileReadOnly& r, int offset) {
         if (!r.data)
             return;
@@ -59,6 +78,10 @@ void scatterPixels(DataChannel::TileReadWrite* writers, const void* pixels, cons
     if (es == 0)
         return;
     const auto* in = static_cast<const unsigned char*>(pixels);
+    if (unsigned char* planes[4]; packedEntries(writers, format, es, start, planes)) {
+        deinterleaveElementsOfSize(es, planes, in, format.count, n);
+        return;
+    }
     forEachEntry(writers, format, [&](DataChannel::TileReadWrite& w, int offset) {
         if (!w.data)
             return;
@@ -125,13 +148,7 @@ void interleaveRows(const PackedLayout& layout, unsigned char* run, std::ptrdiff
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < layout.channels; ++c)
             at[c] = planes[c] + r * planeSteps[c];
-        unsigned char* out = run + r * runStep;
-        switch (layout.elementSize) {
-        case 1: interleaveElements<std::uint8_t>(out, at, layout.channels, width); break;
-        case 2: interleaveElements<std::uint16_t>(out, at, layout.channels, width); break;
-        case 4: interleaveElements<float>(out, at, layout.channels, width); break;
-        default: interleaveElements<double>(out, at, layout.channels, width); break;
-        }
+        interleaveElementsOfSize(layout.elementSize, run + r * runStep, at, layout.channels, width);
     }
 }
 
@@ -142,13 +159,7 @@ void deinterleaveRows(const PackedLayout& layout, unsigned char* const* planes, 
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < layout.channels; ++c)
             at[c] = planes[c] + r * planeSteps[c];
-        const unsigned char* in = run + r * runStep;
-        switch (layout.elementSize) {
-        case 1: deinterleaveElements<std::uint8_t>(at, in, layout.channels, width); break;
-        case 2: deinterleaveElements<std::uint16_t>(at, in, layout.channels, width); break;
-        case 4: deinterleaveElements<float>(at, in, layout.channels, width); break;
-        default: deinterleaveElements<double>(at, in, layout.channels, width); break;
-        }
+        deinterleaveElementsOfSize(layout.elementSize, at, run + r * runStep, layout.channels, width);
     }
 }
 

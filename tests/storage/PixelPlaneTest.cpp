@@ -449,6 +449,45 @@ TEST(PixelTransfer, GatherSkipsPlaceholdersAndMixedFormats)
     EXPECT_EQ(pixels[0], 0xEE);
 }
 
+// Packed formats (no placeholder) gather and scatter every element to its entry's place, from any
+// start and for any count, at each element size.
+TEST(PixelTransfer, PackedGatherAndScatterPlaceEachEntry)
+{
+    for (int type : {int(ElementU8), int(ElementU16), int(ElementFloat)}) {
+        const int es = elementSizeOf(type);
+        for (int channels : {2, 3, 4}) {
+            std::vector<DataChannel> tiles;
+            for (int c = 0; c < channels; ++c)
+                tiles.emplace_back(QSize(64, 64), type);
+            std::vector<DataChannel::TileReadWrite> writers;
+            for (auto& t : tiles)
+                writers.emplace_back(&t, 0, false);
+            PixelFormat f;
+            for (int c = 0; c < channels; ++c)
+                f.addChannel(ChannelRed + c, type);
+            const int start = 5, n = 37;
+            std::vector<unsigned char> pixels(std::size_t(n * channels * es)), back(pixels.size());
+            std::mt19937 rng(unsigned(channels * 10 - type));
+            for (auto& b : pixels)
+                b = std::uint8_t(rng());
+            scatterPixels(writers.data(), pixels.data(), f, start, n);
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(std::memcmp(static_cast<unsigned char*>(writers[std::size_t(c)].data)
+                                              + std::size_t(start + i) * std::size_t(es),
+                                          pixels.data() + std::size_t(i * channels + c) * std::size_t(es), std::size_t(es)),
+                              0)
+                        << "type " << type << ", channel " << c << ", element " << i;
+            writers.clear();
+            std::vector<DataChannel::TileReadOnly> readers;
+            for (auto& t : tiles)
+                readers.emplace_back(&t, 0);
+            gatherPixels(back.data(), readers.data(), f, start, n);
+            EXPECT_EQ(back, pixels) << "type " << type << ", " << channels << " channels";
+        }
+    }
+}
+
 TEST(CmmBridge, PixelFormatsOfPackedCodes)
 {
     struct Case

@@ -167,6 +167,22 @@ TEST(PresetListFile, WriterKeepsTableOptionsOnlyAndRoundTrips)
     EXPECT_TRUE(back.isEmpty());
 }
 
+TEST(PresetListFile, ControlCharactersOfADamagedStoredTextAreLeftOutSoTheListStaysReadable)
+{
+    OptionSet a;
+    a.name = QStringLiteral("My\x01 look\tone");
+    a.setText(optionId("kALA"), QString::fromUtf8("85\x01\x00\x00\x01x", 7));
+    a.setText(optionId("kAHB"), QString(QChar(0xD800)) + QStringLiteral("6"));
+    const QByteArray bytes = writeList({a});
+    ASSERT_FALSE(bytes.isEmpty());
+    OptionSetList back;
+    ASSERT_TRUE(readText(QString::fromUtf8(bytes), back));
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0].name, QStringLiteral("My look\tone"));
+    EXPECT_EQ(back[0].text(optionId("kALA")), QStringLiteral("85x"));
+    EXPECT_EQ(back[0].text(optionId("kAHB")), QStringLiteral("6"));
+}
+
 TEST(PresetListFile, WriteFailureIsReported)
 {
     QBuffer closed;

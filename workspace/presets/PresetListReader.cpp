@@ -24,6 +24,27 @@ constexpr int kBooleanOption = 2;
 constexpr int kOptionGroup = 1;
 const QLatin1String kGroupElement("hushwright_option");
 
+// XML 1.0 cannot hold control characters other than tab, line feed and carriage return, nor
+// U+FFFE, U+FFFF or a surrogate without its pair; a stored name or value that holds one (a damaged
+// settings text) is written without them, so that the list file stays readable.
+QString xmlText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const ushort u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c).append(text.at(++i));
+            continue;
+        }
+        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF || c.isSurrogate())
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
 const OptionRow kOptions[] = {
     {"Hushwright Mode", optionId("kMNo"), kIntegerOption, kOptionGroup},
     {"Noise AI mode", optionId("kMAI"), kIntegerOption, kOptionGroup},
@@ -208,7 +229,7 @@ bool PresetListWriter::write(QIODevice* device, const OptionSetList& list, int f
     for (int i = std::max(first, 0); i < list.size(); ++i) {
         const OptionSet& set = list.at(i);
         xml.writeStartElement(QStringLiteral("preset"));
-        xml.writeAttribute(QStringLiteral("name"), set.name);
+        xml.writeAttribute(QStringLiteral("name"), xmlText(set.name));
         xml.writeStartElement(kGroupElement);
         xml.writeAttribute(QStringLiteral("id"), QString::number(kOptionGroup));
         for (const OptionRow& row : kOptions) {
@@ -222,7 +243,7 @@ bool PresetListWriter::write(QIODevice* device, const OptionSetList& list, int f
             if (row.kind == kBooleanOption)
                 xml.writeAttribute(QStringLiteral("value"), value == QLatin1String("1") ? QStringLiteral("yes") : QStringLiteral("no"));
             else
-                xml.writeAttribute(QStringLiteral("value"), value);
+                xml.writeAttribute(QStringLiteral("value"), xmlText(value));
         }
         xml.writeEndElement();
         xml.writeEndElement();

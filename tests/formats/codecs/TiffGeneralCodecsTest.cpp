@@ -181,6 +181,28 @@ TEST(TiffLZW, AStringSplitBetweenReadsAndZerosAfterTheEnd)
     EXPECT_EQ(out, (std::vector<quint8>{0x41, 0x41, 0x41, 0x41, 0x41, 0, 0, 0, 0, 0}));
 }
 
+// One strip read whole, by rows, in pieces of 7 and byte by byte gives the same bytes, including
+// the strings defined by their own code and those split between reads.
+TEST(TiffLZW, ReadsOfAnySizeGiveTheSameBytes)
+{
+    const int width = 700, rows = 40;
+    auto data = imageRows(width, rows, 9);
+    for (int i = 0; i < 300; ++i)
+        data[size_t(5000 + i)] = 0x41; // a long run: codes that name the entry being defined
+    std::vector<qint64> offsets;
+    const QByteArray file = encodeStrips<TiffLZWCodec>(data, width * rows, 1, offsets);
+    for (int piece : {width * rows, width, 7, 1}) {
+        TiffStream s(file);
+        s.strips(width, rows);
+        TiffLZWCodec codec(&s.tiff);
+        codec.Begin();
+        std::vector<quint8> out(data.size());
+        for (size_t at = 0; at < out.size(); at += size_t(piece))
+            ASSERT_EQ(codec.ReadBytes(out.data() + at, piece), piece) << at;
+        EXPECT_EQ(out, data) << "pieces of " << piece;
+    }
+}
+
 TEST(TiffLZW, CorruptCodesFailWithReadError)
 {
     struct Case { std::vector<std::pair<int, int>> codes; const char* why; };

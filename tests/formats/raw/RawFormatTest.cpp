@@ -660,6 +660,26 @@ TEST(RawFormat, DirectoriesLibRawWouldMisreadAreRefusedFirst)
           },
           true },
         { "not a TIFF layout", [](QByteArray& f) { f[0] = 'X'; }, true },
+        // Another magic number after the byte-order mark: LibRaw still parses the directories,
+        // so a pattern without its size is refused, but other faults are left to it.
+        { "other magic, pattern without its repeat size",
+          [](QByteArray& f) {
+              f[2] = 40;
+              f[entryOf(f, 33421).first - 4] = char(0x6E);
+          },
+          false },
+        { "other magic, strip sizes counting more than the file",
+          [](QByteArray& f) {
+              f[2] = 40;
+              put32(f, entryOf(f, 279).first, 16645888);
+          },
+          true },
+        { "other magic, first directory beyond the file",
+          [](QByteArray& f) {
+              f[2] = 40;
+              put32(f, 4, uint32_t(f.size() + 100));
+          },
+          true },
     };
     for (const Case& c : cases) {
         QByteArray file = sound;
