@@ -537,6 +537,12 @@ bool cLUT::Sample(Sampler sampler, void* userData, int32_t sampleFlags)
         return false;
     uint16_t in[16] = {}, out[16] = {};
     const sCurveParams ip = inputCurves.params(), op = outputCurves.params();
+    // Each curve's flat runs, counted once for the reverse lookups of every node.
+    sCurveParams inFlat[16], outFlat[16];
+    for (int32_t t = 0; t < inputs && (sampleFlags & HasInputCurves); ++t)
+        inFlat[t] = withFlatRuns(ip, inputCurves.curves[t].table.data());
+    for (int32_t j = 0; j < outputs && (sampleFlags & HasOutputCurves); ++j)
+        outFlat[j] = withFlatRuns(op, outputCurves.curves[j].table.data());
     for (int64_t node = 0; node < nodes; ++node) {
         int64_t rest = node;
         for (int32_t t = inputs - 1; t >= 0; --t) {
@@ -545,7 +551,7 @@ bool cLUT::Sample(Sampler sampler, void* userData, int32_t sampleFlags)
             const float v = n > 1 ? float(coord) * 65535.0f / float(n - 1) : 0.0f;
             in[t] = uint16_t(roundHalfAway(v));
             if (sampleFlags & HasInputCurves)
-                in[t] = reverseCurve16(ip, in[t], inputCurves.curves[t].table.data());
+                in[t] = reverseCurve16(inFlat[t], in[t], inputCurves.curves[t].table.data());
         }
         uint16_t* cell = table.data() + node * outputs;
         for (int32_t j = 0; j < outputs; ++j) {
@@ -559,7 +565,7 @@ bool cLUT::Sample(Sampler sampler, void* userData, int32_t sampleFlags)
             continue;
         for (int32_t j = 0; j < outputs; ++j) {
             if (sampleFlags & HasOutputCurves)
-                out[j] = reverseCurve16(op, out[j], outputCurves.curves[j].table.data());
+                out[j] = reverseCurve16(outFlat[j], out[j], outputCurves.curves[j].table.data());
             cell[j] = out[j];
         }
     }

@@ -669,9 +669,10 @@ void cXForm::BuildKToKCurve(sCurve& curve, const cProfile* input, const cProfile
     if (k1.table.empty() || k2.table.empty())
         return;
     curve.table.resize(size_t(n));
+    const sCurveParams p1 = k1.curveParams(), p2 = withFlatRuns(k2.curveParams(), k2.table.data());
     for (int32_t i = 0; i < n; ++i)
-        curve.table[size_t(i)] = reverseCurve16(k2.curveParams(),
-            lerpCurve16(k1.curveParams(), uint16_t(std::min(i * 257, 0xFFFF)), k1.table.data()), k2.table.data());
+        curve.table[size_t(i)]
+            = reverseCurve16(p2, lerpCurve16(p1, uint16_t(std::min(i * 257, 0xFFFF)), k1.table.data()), k2.table.data());
     if (!curve.isMonotonic())
         curve.table.clear();
 }

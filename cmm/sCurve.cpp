@@ -158,7 +158,7 @@ void sCurve::reverse(sCurve& out, int32_t count) const
     out.checksum = 0;
     out.type = 0;
     out.table.assign(size_t(std::max(count, 0)), 0);
-    const sCurveParams cp = curveParams();
+    const sCurveParams cp = withFlatRuns(curveParams(), table.data());
     for (int32_t i = 0; i < count; ++i) {
         const float v = count > 1 ? float(i) * 65535.0f / float(count - 1) : 0.0f;
         out.table[size_t(i)] = reverseCurve16(cp, uint16_t(roundHalfAway(v)), table.data());
@@ -168,7 +168,7 @@ void sCurve::reverse(sCurve& out, int32_t count) const
 std::vector<float> sCurve::sample(int32_t count) const
 {
     std::vector<float> r(size_t(std::max(count, 0)));
-    const sCurveParams cp = curveParams();
+    const sCurveParams cp = withFlatRuns(curveParams(), table.data());
     for (int32_t i = 0; i < count; ++i) {
         const float v = count > 1 ? float(i) * 65535.0f / float(count - 1) : 0.0f;
         r[size_t(i)] = float(lerpCurve16(cp, uint16_t(roundHalfAway(v)), table.data()));
@@ -203,7 +203,7 @@ sCurve& joinCurves(sCurve& out, const sCurve& F, const sCurve& G)
     out.checksum = 0;
     out.type = 0;
     out.table.assign(256, 0);
-    const sCurveParams fp = F.curveParams(), gp = G.curveParams();
+    const sCurveParams fp = F.curveParams(), gp = withFlatRuns(G.curveParams(), G.table.data());
     for (int k = 0; k < 256; ++k)
         out.table[size_t(k)]
             = reverseCurve16(gp, lerpCurve16(fp, uint16_t(k * 257), F.table.data()), G.table.data());
@@ -281,20 +281,31 @@ void lerpCurve16(const sCurveParams& p, uint16_t v, const uint16_t* table, int32
     out = lerpCurve16(p, v, table);
 }
 
-uint16_t reverseCurve16(const sCurveParams& p, uint16_t value, const uint16_t* T)
+sCurveParams withFlatRuns(sCurveParams p, const uint16_t* T)
 {
+    p.flatLow = p.flatHigh = 0;
     if (p.entries <= 0)
-        return 0;
+        return p;
     const int32_t d = p.domain;
-    int32_t z = 0, q = 0;
     if (T[0] == 0)
-        while (z < d && T[z] == 0)
-            ++z;
+        while (p.flatLow < d && T[p.flatLow] == 0)
+            ++p.flatLow;
+    if (T[d] == 0xFFFF)
+        while (p.flatHigh < d && T[d - p.flatHigh] == 0xFFFF)
+            ++p.flatHigh;
+    return p;
+}
+
+uint16_t reverseCurve16(const sCurveParams& params, uint16_t value, const uint16_t* T)
+{
+    if (params.entries <= 0)
+        return 0;
+    // Counting the flat runs on every call made a table reversed value by value quadratic in its size.
+    const sCurveParams p = params.flatLow < 0 || params.flatHigh < 0 ? withFlatRuns(params, T) : params;
+    const int32_t d = p.domain;
+    const int32_t z = p.flatLow, q = p.flatHigh;
     if (z == 0 && value == 0)
         return 0;
-    if (T[d] == 0xFFFF)
-        while (q < d && T[d - q] == 0xFFFF)
-            ++q;
     int64_t l = 1, h = 0x10000, x = 1;
     if (z > 1 || q > 1) {
         if (value == 0)

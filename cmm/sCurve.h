@@ -10,8 +10,15 @@ namespace Qorva::CMM {
 struct sCurveParams {
     int32_t entries = 0;
     int32_t domain = 0;
+    // Lengths of the runs of 0 at the start and of 0xFFFF at the end of one table, which the
+    // reverse lookup needs; -1 until `withFlatRuns` counts them, and the lookup counts them itself.
+    int32_t flatLow = -1;
+    int32_t flatHigh = -1;
     static sCurveParams of(int32_t n) { return { n, n > 0 ? n - 1 : 0 }; }
 };
+
+// The parameters with the flat runs of table counted, for many reverse lookups in one table.
+sCurveParams withFlatRuns(sCurveParams p, const uint16_t* table);
 
 struct sCurve {
     uint32_t checksum = 0;

@@ -112,6 +112,28 @@ TEST(Curve, SixteenBitLookups)
     const sCurve zeros = tableCurve({ 0, 0, 0, 0x8000, 0xFFFF });
     EXPECT_EQ(reverseCurve16(zeros.curveParams(), 0, zeros.table.data()), 0);
     EXPECT_NEAR(reverseCurve16(zeros.curveParams(), 0x8000, zeros.table.data()), 0xBFFF, 2);
+
+    // Flat runs counted once give the lookups that count them each time, and `reverse` uses them:
+    // a table of long runs of 0 and 0xFFFF (a hostile profile's) reverses in one pass.
+    std::vector<uint16_t> flat(4096, 0);
+    for (size_t i = 1500; i < 2500; ++i)
+        flat[i] = uint16_t((i - 1500) * 65);
+    std::fill(flat.begin() + 2500, flat.end(), uint16_t(0xFFFF));
+    const sCurve runs = tableCurve(flat);
+    const sCurveParams counted = withFlatRuns(runs.curveParams(), runs.table.data());
+    EXPECT_EQ(counted.flatLow, 1501);
+    EXPECT_EQ(counted.flatHigh, 1596);
+    sCurve reversed;
+    runs.reverse(reversed, 4096);
+    ASSERT_EQ(reversed.table.size(), 4096u);
+    for (int i = 0; i < 4096; i += 7) {
+        const uint16_t v = uint16_t(i * 16);
+        EXPECT_EQ(reverseCurve16(counted, v, runs.table.data()), reverseCurve16(runs.curveParams(), v, runs.table.data()));
+    }
+    for (int i : { 0, 1000, 2048, 4095 }) {
+        const uint16_t v = uint16_t(std::lround(float(i) * 65535.0f / 4095.0f));
+        EXPECT_EQ(reversed.table[size_t(i)], reverseCurve16(runs.curveParams(), v, runs.table.data())) << i;
+    }
 }
 
 TEST(Curve, SamplingJoiningAndDerivedTables)
